@@ -1,0 +1,8 @@
+#include "document/editor_state.h"
+
+EditorState gEditor;
+
+void resetEditorState()
+{
+    gEditor = EditorState{};
+}

@@ -1,0 +1,58 @@
+#include "document/map_document.h"
+
+#include <new>
+
+MapDocument gDocument;
+DocumentState gDocumentState = DocumentState::NoMap;
+
+bool isOnMap(const MapDocument& document, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < document.width && y < document.height &&
+           x < document.tiles.width && y < document.tiles.height;
+}
+
+bool makeZeroGrid(TileGrid& grid, int width, int height)
+{
+    grid = TileGrid{};
+    if (width <= 0 || height <= 0) {
+        return true;  // a map without cells: nothing to hold
+    }
+    if (width > kMaxMapSide || height > kMaxMapSide) {
+        return false;
+    }
+    try {
+        grid.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    grid.width = width;
+    grid.height = height;
+    return true;
+}
+
+bool createNewMap(const std::string& name, int width, int height)
+{
+    TileGrid tiles;
+    TileGrid backup;
+    TileGrid preview;
+    if (!makeZeroGrid(tiles, width, height) || !makeZeroGrid(backup, width, height) ||
+        !makeZeroGrid(preview, width, height)) {
+        return false;
+    }
+    gDocumentState = DocumentState::Saved;
+    gDocument.name = name;
+    gDocument.path.clear();
+    gDocument.width = width;
+    gDocument.height = height;
+    gDocument.tiles = std::move(tiles);
+    gDocument.backup = std::move(backup);
+    gDocument.preview = std::move(preview);
+    return true;
+}
+
+void copyGrid(const TileGrid& source, TileGrid& destination)
+{
+    destination.width = source.width;
+    destination.height = source.height;
+    destination.cells.assign(source.cells.begin(), source.cells.end());
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Pointer input on the map canvas: cell mapping, strokes, picking, the cell in
+// the status bar.
+
+#include "platform/canvas_event.h"
+
+void trackPointerInside(const CanvasEvent& event);
+void onMapCanvasEvent(const CanvasEvent& event);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/canvas_event.h"
+
+void onPaletteCanvasEvent(const CanvasEvent& event);

@@ -1,0 +1,45 @@
+#pragma once
+// The application's own event queue. An event equal to the one still waiting
+// at the end of the queue (same kind, window, widget and event type) is not
+// queued again, so a burst of pointer movements reaches the handler as one
+// movement with the first position. Commands are always queued: dropping one
+// would let a toggle button and the state it stands for drift apart.
+
+#include <cstddef>
+
+#include "platform/canvas_event.h"
+
+enum class EventKind { Command, Widget, Resize, CloseRequest, Activation, Other };
+enum class WindowId { Main, NewMapDialog, Other };
+enum class WidgetId {
+    None,
+    MapCanvas,
+    PaletteCanvas,
+    NameField,
+    WidthSpin,
+    HeightSpin,
+    OkButton,
+    CancelButton,
+    Other,
+};
+// What happened to a widget other than a canvas (canvases carry a CanvasEvent).
+enum class WidgetEventType { None, Changed, FocusIn, FocusOut, Clicked };
+
+struct Event {
+    EventKind kind = EventKind::Other;
+    WindowId window = WindowId::Main;
+    WidgetId widget = WidgetId::None;
+    int commandId = 0;                                  // Command
+    WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
+    CanvasEvent canvas;                                 // Widget, a canvas
+};
+
+bool sameEventType(const Event& a, const Event& b);
+
+void postEvent(const Event& event);
+// Takes the oldest event; false when the queue is empty.
+bool takeEvent(Event& event);
+std::size_t pendingEventCount();
+void clearEvents();
+// Drops every pending event of one window (the new-map dialog when it closes).
+void discardWindowEvents(WindowId window);

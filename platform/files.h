@@ -1,0 +1,36 @@
+#pragma once
+// File system access for the editor: size queries, whole-file reads, deletes,
+// and safe replacement of a file's contents.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileKind { Missing, Folder, File };
+
+struct FileInfo {
+    FileKind kind = FileKind::Missing;
+    std::int64_t size = 0;  // bytes, for a File
+};
+
+FileInfo queryFile(const std::string& path);
+
+// Reads the whole file; false when it cannot be opened, is not a regular file,
+// or a read returns fewer bytes than its size.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+bool deleteFile(const std::string& path);
+
+// Replaces the file at `path` with `bytes`: the bytes go to a temporary file in
+// the same folder, are flushed to disk, and the temporary file is renamed over
+// `path` only when everything was written. On any failure (folder missing,
+// `path` is a folder or a file we may not write, a write error) the temporary
+// file is removed, an earlier file of that name is left byte-identical, and the
+// result is false.
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool replaceFile(const std::string& path, const std::string& bytes);
+
+// Test hook: the next writes fail once `bytes` bytes in total have been
+// written by replaceFile (a negative value switches the fault off).
+void injectWriteFailureAfter(std::int64_t bytes);

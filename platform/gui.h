@@ -1,0 +1,113 @@
+#pragma once
+// The toolkit services of the application shell: the main window with its
+// menu bar and toolbar, the document view's status bar, scroll areas and
+// canvases, the widgets of a child dialog, and the event pump that turns the
+// toolkit's events into our queue (event_queue.h). No toolkit type appears
+// here; the implementation is the only code that includes Qt.
+//
+// Texts are Windows-1252 bytes. Widget positions are in pixels of the main
+// window's client area: the area below the menu bar.
+
+#include <string>
+#include <vector>
+
+#include "platform/event_queue.h"
+#include "platform/image.h"
+#include "platform/ui.h"
+
+struct MenuItemSpec {
+    int commandId = 0;  // 0: a separator
+    std::string label;
+    Image icon;         // 16 x 16
+};
+
+struct MenuSpec {
+    std::string title;
+    std::vector<MenuItemSpec> items;
+};
+
+struct ToolButtonSpec {
+    int commandId = 0;  // 0: a separator
+    bool toggle = false;
+    std::string tooltip;
+    Image icon;
+};
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+enum class ScrollerId { Palette, Map };
+
+// Starts the toolkit and installs the UI backend of ui.h.
+bool initGui(int& argc, char** argv);
+// Releases every window and widget and stops the toolkit.
+void shutDownGui();
+
+// Creates and shows the main window: its inside (menu bar included) is
+// insideWidth x insideHeight, which is also its minimum size; centred on the
+// screen (reduced to the screen when larger); icons in several sizes.
+bool createMainWindow(const std::string& title, int insideWidth, int insideHeight,
+                      const std::vector<Image>& appIcons);
+// Default font for widgets created from now on; false when it cannot be had.
+bool setDefaultWidgetFont(const std::string& face, int points);
+bool createMenuBar(const std::vector<MenuSpec>& menus);
+bool createToolbar(const std::vector<ToolButtonSpec>& buttons);
+
+// Per command, the menu item and the toolbar button have separate states.
+void setMenuItemEnabled(int commandId, bool enabled);
+void setMenuItemChecked(int commandId, bool checked);
+void setToolButtonEnabled(int commandId, bool enabled);
+void setToolButtonPressed(int commandId, bool pressed);
+bool menuItemEnabled(int commandId);
+bool menuItemChecked(int commandId);
+bool toolButtonEnabled(int commandId);
+bool toolButtonPressed(int commandId);
+
+WindowSize clientSize();
+int menuBarHeight();
+void setMainWindowEnabled(bool enabled);
+void activateMainWindow();
+
+// The document view's widgets. The status bar sits at the bottom of the client
+// area, full width; its text is set through setStatusText (ui.h).
+void createStatusBar();
+void destroyStatusBar();
+bool statusBarExists();
+
+// A scroll area with a thin sunken border, a 1-pixel scroll step, holding one
+// canvas of canvasWidth x canvasHeight (white when created). With `centre`,
+// the canvas is centred on each axis where it is smaller than the visible
+// area; otherwise it sits at the top-left. Created at (x, y) with size 0 x 0.
+void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
+                    int canvasHeight, bool centre);
+void placeScroller(ScrollerId scroller, PixelRect geometry);
+PixelRect scrollerGeometry(ScrollerId scroller);
+// Resizes the scroll area's inner area and its canvas.
+void resizeCanvas(CanvasId canvas, int width, int height);
+void destroyScroller(ScrollerId scroller);
+bool canvasExists(CanvasId canvas);
+
+// A child dialog owned by the main window, centred on it, with a fixed client
+// size and a title bar without buttons; Enter, Escape and the close box do
+// nothing. Its widgets report Widget events of WindowId::NewMapDialog.
+bool createDialog(const std::string& title, int clientWidth, int clientHeight);
+void destroyDialog();
+void addDialogFrame(PixelRect geometry, const std::string& caption);
+void addDialogLabel(PixelRect geometry, const std::string& text);
+void addDialogTextField(WidgetId id, PixelRect geometry);
+// A spin box whose value is always inside [minimum, maximum]: typed text
+// counts only when it is a whole decimal number inside the range.
+void addDialogSpinBox(WidgetId id, PixelRect geometry, int minimum, int maximum, int value);
+void addDialogButton(WidgetId id, PixelRect geometry, const std::string& label);
+void showDialog();
+void setDialogWidgetEnabled(WidgetId id, bool enabled);
+std::string dialogText(WidgetId id);
+int dialogSpinValue(WidgetId id);
+
+// Handles the toolkit's pending events without waiting, posting ours.
+void pumpToolkitEvents();
+// Waits until the toolkit has something, then handles it.
+void waitForToolkitEvents();
+void sleepMilliseconds(int milliseconds);

@@ -1,0 +1,26 @@
+#pragma once
+// Test seam: scripts the answers of message boxes and file dialogs. While a
+// script runs, every prompt must match the next expected one; an unexpected or
+// mismatching prompt is recorded as an error and answered "cancelled" (Cancel,
+// No, or ""), so a test fails instead of blocking. Sounds are counted instead
+// of played.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+void startUiScript();
+// Ends the script; returns every error, including expected prompts that never came.
+std::vector<std::string> finishUiScript();
+bool uiScriptRunning();
+
+void expectMessageBox(const std::string& title, const std::string& text, MessageButtons buttons,
+                      MessageAnswer answer);
+void expectOpenDialog(const std::string& title, const std::string& defaultPath,
+                      const std::string& filter, const std::string& result);
+void expectSaveDialog(const std::string& title, const std::string& defaultPath,
+                      const std::string& filter, const std::string& result);
+
+// Number of playDing calls since the script started.
+int dingsPlayed();

@@ -1,0 +1,27 @@
+#pragma once
+// mapImage: the 1:1 picture of the open map, kept up to date cell by cell.
+
+#include <cstdint>
+
+#include "document/map_document.h"
+#include "platform/image.h"
+
+extern Image gMapImage;
+extern Image gTileScratch;
+
+// gMapImage becomes (width * 8) x (height * 8), all black; empty when the map
+// has no cells or the memory cannot be had.
+void createMapImage();
+// Draws tiles(x, y) into gMapImage; cells off the map are ignored.
+void drawCell(int x, int y);
+// Draws every cell, then refreshView().
+void redrawAllCells();
+
+// Draws tile `tile` of `tileset` into `image` at cell (x, y): opaque tiles
+// replace the cell's pixels, tiles with alpha are blended over them, and the
+// parts of the tile off the sheet leave the cell as it was (or black, for an
+// opaque sheet). Shared with the command-line tool.
+void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int y, Image& scratch);
+
+// A fresh picture of a whole map, as the editor shows it after opening it.
+bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image);

@@ -1,0 +1,29 @@
+#pragma once
+// viewImage: mapImage enlarged by the zoom, with the grid and the cursor box,
+// shown on the map canvas. Refreshes are incremental: only cells drawn since
+// the last refresh, and the cells under the old and new cursor box, are
+// re-enlarged; the result always equals a full rebuild.
+
+#include "document/editor_state.h"
+#include "platform/image.h"
+
+constexpr Rgb kGridGrey{192, 192, 192};
+constexpr Rgb kBoxBlack{0, 0, 0};
+constexpr Rgb kBoxWhite{255, 255, 255};
+
+extern Image gViewImage;
+
+void refreshView();
+void refreshViewWithCursor();
+void drawGrid();
+void drawCursorBox();
+
+// Records that cell (x, y) of gMapImage changed (drawCell calls it).
+void markCellChanged(int x, int y);
+// The next refresh rebuilds the whole view (new map image, zoom or grid change).
+void invalidateView();
+
+// The whole view built from scratch: enlarge, grid, and the cursor box at
+// `hover` when `withCursor`. The reference for the incremental refresh.
+bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool withCursor,
+                     Cell hover, Image& view);

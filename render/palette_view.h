@@ -1,0 +1,16 @@
+#pragma once
+// The tile palette: the tile sheet enlarged 3 times, with the selection box on
+// the current tile, drawn onto what the palette canvas already shows.
+
+#include "platform/image.h"
+
+constexpr int kPaletteScale = 3;
+
+extern Image gPaletteImage;
+// What the palette canvas shows; white when the canvas is created.
+extern Image gPaletteSurface;
+
+// A new white surface the size of the palette canvas (3 x the sheet), or none.
+void createPaletteSurface(int width, int height);
+void releasePaletteSurface();
+void drawPalette();
