@@ -1,0 +1,165 @@
+#include "app/commands.h"
+
+#include <ctime>
+
+#include "app/command_ids.h"
+#include "app/document_view.h"
+#include "app/new_map_dialog.h"
+#include "document/map_document.h"
+#include "document/map_file.h"
+#include "edit/pen_square.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/ui.h"
+#include "render/map_image.h"
+#include "render/map_view.h"
+
+namespace {
+
+// When the editor was built, as the About box shows it.
+constexpr std::int64_t kBuildTime = 1360019526;
+constexpr const char* kBuildDatePattern = "%dd/%mm/%yy %hhh%ii";
+
+constexpr const char* kUnsavedQuestion = "Current map isn't saved. Do it now ?";
+
+void appendTwoDigits(std::string& text, int value)
+{
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void newMap()
+{
+    if (gDocumentState == DocumentState::Modified) {
+        MessageAnswer answer = messageBox("Error", "Current map isn't saved, do it now ?",
+                                          MessageButtons::YesNoCancel);
+        if (answer != MessageAnswer::Cancel) {
+            if (answer == MessageAnswer::Yes) {
+                saveCurrentMap();
+            }
+            closeDocumentView();
+            runNewMapDialog();
+        }
+    } else {
+        runNewMapDialog();
+    }
+    if (gDocumentState != DocumentState::NoMap) {
+        showNewDocument();
+    }
+}
+
+void openMap()
+{
+    std::string path = openFileDialog("Open...", kMapFolder, kMapFilter);
+    if (path.empty()) {
+        return;
+    }
+    FileInfo file = queryFile(path);
+    if (file.kind != FileKind::File || file.size <= 0) {
+        messageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok);
+        return;
+    }
+    if (gDocumentState == DocumentState::Modified &&
+        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
+        saveMapAs();
+    }
+    if (gDocumentState != DocumentState::NoMap) {
+        closeDocumentView();
+    }
+    if (loadMapFile(path)) {
+        showNewDocument();
+    }
+}
+
+void closeMap()
+{
+    if (gDocumentState == DocumentState::Modified &&
+        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
+        saveCurrentMap();
+    }
+    closeDocumentView();
+}
+
+void selectTool(Tool tool)
+{
+    // A square still pending when the tool changes is committed now, so a
+    // later stroke can never bring back a stale preview.
+    if (gEditor.activeTool == Tool::Square && tool != Tool::Square &&
+        !(gEditor.squareAnchor == kNoSquareAnchor)) {
+        commitSquare();
+    }
+    setToolButtonPressed(kCommandPen, tool == Tool::Pen);
+    setToolButtonPressed(kCommandSquare, tool == Tool::Square);
+    setToolButtonPressed(kCommandFill, tool == Tool::Fill);
+    gEditor.activeTool = tool;
+}
+
+void selectZoom(int zoom)
+{
+    gEditor.zoom = zoom;
+    setToolButtonPressed(kCommandZoom1, zoom == 1);
+    setToolButtonPressed(kCommandZoom2, zoom == 2);
+    setToolButtonPressed(kCommandZoom3, zoom == 3);
+    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
+    invalidateView();
+    refreshView();
+}
+
+void toggleGrid()
+{
+    gEditor.gridVisible = gEditor.gridVisible + 1;
+    if (gEditor.gridVisible == 2) {
+        gEditor.gridVisible = 0;
+    }
+    setMenuItemChecked(kCommandGrid, gEditor.gridVisible == 1);
+    invalidateView();
+    refreshView();
+}
+
+std::string formatUtcTime(std::int64_t secondsSinceEpoch, const std::string& pattern)
+{
+    std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    struct Field {
+        const char* code;
+        int value;
+    };
+    const Field fields[] = {
+        {"%dd", utc.tm_mday},
+        {"%mm", utc.tm_mon + 1},
+        {"%yy", utc.tm_year % 100},
+        {"%hh", utc.tm_hour},
+        {"%ii", utc.tm_min},
+    };
+    std::string text;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        bool replaced = false;
+        for (const Field& field : fields) {
+            if (pattern.compare(i, 3, field.code) == 0) {
+                appendTwoDigits(text, field.value);
+                i += 3;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            text += pattern[i++];
+        }
+    }
+    return text;
+}
+
+std::string aboutText()
+{
+    return "Fernwick Duskvale map editor v0.1 - " + formatUtcTime(kBuildTime, kBuildDatePattern) +
+           " - drawn with care by the Tessellor team";
+}
+
+void showAbout()
+{
+    messageBox("About...", aboutText(), MessageButtons::Ok);
+}

@@ -1,0 +1,105 @@
+#include "app/document_view.h"
+
+#include "app/command_ids.h"
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "edit/pen_square.h"
+#include "platform/gui.h"
+#include "platform/ui.h"
+#include "render/map_image.h"
+#include "render/palette_view.h"
+#include "render/tileset.h"
+
+namespace {
+
+constexpr int kAreaTop = 28;
+constexpr int kPaletteLeft = 1;
+constexpr int kPaletteWidth = 44;
+constexpr int kMapLeft = 46;
+constexpr int kMapRightMargin = 47;
+constexpr int kAreaBottomMargin = 72;
+
+constexpr int kCommandsNeedingMap[] = {
+    kCommandSaveAs, kCommandExport, kCommandExportAs, kCommandClose, kCommandPen,
+    kCommandSquare, kCommandFill,   kCommandZoom1,    kCommandZoom2, kCommandZoom3,
+    kCommandGrid,   kCommandScreenshot,
+};
+
+void setMapCommandsEnabled(bool enabled)
+{
+    for (int commandId : kCommandsNeedingMap) {
+        setMenuItemEnabled(commandId, enabled);
+    }
+    for (int commandId : kCommandsNeedingMap) {
+        setToolButtonEnabled(commandId, enabled);
+    }
+}
+
+// The toolbar and the Grid check mark show the tool, zoom and grid that a new
+// view starts with, whatever was pressed before.
+void showResetToolState()
+{
+    setToolButtonPressed(kCommandPen, true);
+    setToolButtonPressed(kCommandZoom1, true);
+    for (int commandId : {kCommandSquare, kCommandFill, kCommandZoom2, kCommandZoom3, kCommandGrid}) {
+        setToolButtonPressed(commandId, false);
+    }
+    setMenuItemChecked(kCommandGrid, false);
+}
+
+}  // namespace
+
+void openDocumentView()
+{
+    createStatusBar();
+    setStatusText("");
+    createMapImage();
+    setMapCommandsEnabled(true);
+    showResetToolState();
+    gEditor.activeTool = Tool::Pen;
+    gEditor.zoom = 1;
+    gEditor.gridVisible = 0;
+    discardPendingSquare();
+
+    int paletteWidth = gTileset.width * kPaletteScale;
+    int paletteHeight = gTileset.height * kPaletteScale;
+    createScroller(ScrollerId::Palette, CanvasId::Palette, kPaletteLeft, kAreaTop, paletteWidth,
+                   paletteHeight, false);
+    createPaletteSurface(paletteWidth, paletteHeight);
+    createScroller(ScrollerId::Map, CanvasId::Map, kMapLeft, kAreaTop, gMapImage.width,
+                   gMapImage.height, true);
+    layoutView();
+}
+
+void closeDocumentView()
+{
+    destroyStatusBar();
+    setMenuItemEnabled(kCommandSave, false);
+    for (int commandId : kCommandsNeedingMap) {
+        setMenuItemEnabled(commandId, false);
+    }
+    setToolButtonEnabled(kCommandSave, false);
+    for (int commandId : kCommandsNeedingMap) {
+        setToolButtonEnabled(commandId, false);
+    }
+    destroyScroller(ScrollerId::Palette);
+    releasePaletteSurface();
+    destroyScroller(ScrollerId::Map);
+    gDocumentState = DocumentState::NoMap;
+}
+
+void layoutView()
+{
+    WindowSize client = clientSize();
+    int insideHeight = client.height + menuBarHeight();
+    int areaHeight = insideHeight - kAreaBottomMargin;
+    placeScroller(ScrollerId::Palette, {kPaletteLeft, kAreaTop, kPaletteWidth, areaHeight});
+    placeScroller(ScrollerId::Map, {kMapLeft, kAreaTop, client.width - kMapRightMargin, areaHeight});
+}
+
+void showNewDocument()
+{
+    openDocumentView();
+    drawPalette();
+    redrawAllCells();
+}

@@ -1,0 +1,155 @@
+#include "app/event_loop.h"
+
+#include "app/command_ids.h"
+#include "app/commands.h"
+#include "app/document_view.h"
+#include "document/assembly_export.h"
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "document/map_file.h"
+#include "edit/canvas_input.h"
+#include "edit/palette_selection.h"
+#include "platform/gui.h"
+#include "platform/ui.h"
+#include "render/screenshot.h"
+
+namespace {
+
+constexpr int kIdleSleepMilliseconds = 10;
+
+bool gQuitRequested = false;
+
+// Takes the next pending event without waiting, toolkit events first.
+bool pollEvent(Event& event)
+{
+    pumpToolkitEvents();
+    return takeEvent(event);
+}
+
+}  // namespace
+
+void resetEventLoop()
+{
+    gQuitRequested = false;
+    clearEvents();
+}
+
+bool quitRequested()
+{
+    return gQuitRequested;
+}
+
+void openCommandLineMap(const std::string& mapPath)
+{
+    if (!mapPath.empty() && loadMapFile(mapPath)) {
+        showNewDocument();
+    }
+}
+
+void runEventLoop(const std::string& mapPath)
+{
+    openCommandLineMap(mapPath);
+    for (;;) {
+        Event event;
+        if (pollEvent(event)) {
+            handleEvent(event);
+            continue;
+        }
+        sleepMilliseconds(kIdleSleepMilliseconds);
+        if (gQuitRequested) {
+            break;
+        }
+    }
+    askFinalQuestion();
+}
+
+bool handlePendingEvents()
+{
+    bool handledAny = false;
+    Event event;
+    while (pollEvent(event)) {
+        handleEvent(event);
+        handledAny = true;
+    }
+    return handledAny;
+}
+
+void handleEvent(const Event& event)
+{
+    if (event.window != WindowId::Main) {
+        return;
+    }
+    switch (event.kind) {
+    case EventKind::Command:
+        gEditor.pointerInside = false;
+        dispatchCommand(event.commandId);
+        break;
+    case EventKind::Widget:
+        if (event.widget == WidgetId::MapCanvas) {
+            trackPointerInside(event.canvas);
+            onMapCanvasEvent(event.canvas);
+        } else if (event.widget == WidgetId::PaletteCanvas) {
+            trackPointerInside(event.canvas);
+            onPaletteCanvasEvent(event.canvas);
+        }
+        break;
+    case EventKind::Resize:
+        gEditor.pointerInside = false;
+        if (gDocumentState != DocumentState::NoMap) {
+            layoutView();
+        }
+        break;
+    case EventKind::CloseRequest:
+        gQuitRequested = true;
+        break;
+    case EventKind::Activation:
+        gEditor.pointerInside = false;
+        break;
+    case EventKind::Other:
+        break;
+    }
+    updateSaveCommand();
+}
+
+void dispatchCommand(int commandId)
+{
+    switch (commandId) {
+    case kCommandNew: newMap(); break;
+    case kCommandOpen: openMap(); break;
+    case kCommandSave: saveCurrentMap(); break;
+    case kCommandSaveAs: saveMapAs(); break;
+    case kCommandExport: exportCurrentMap(); break;
+    case kCommandExportAs: exportMapAs(); break;
+    case kCommandClose: closeMap(); break;
+    case kCommandQuit: gQuitRequested = true; break;
+    case kCommandGrid: toggleGrid(); break;
+    case kCommandScreenshot: saveScreenshot(); break;
+    case kCommandAbout: showAbout(); break;
+    case kCommandPen: selectTool(Tool::Pen); break;
+    case kCommandSquare: selectTool(Tool::Square); break;
+    case kCommandFill: selectTool(Tool::Fill); break;
+    case kCommandZoom1: selectZoom(1); break;
+    case kCommandZoom2: selectZoom(2); break;
+    case kCommandZoom3: selectZoom(3); break;
+    default: break;
+    }
+}
+
+void updateSaveCommand()
+{
+    if (gDocumentState == DocumentState::NoMap) {
+        return;
+    }
+    bool modified = gDocumentState == DocumentState::Modified;
+    setMenuItemEnabled(kCommandSave, modified);
+    setToolButtonEnabled(kCommandSave, modified);
+}
+
+void askFinalQuestion()
+{
+    if (gDocumentState == DocumentState::Modified &&
+        messageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo) ==
+            MessageAnswer::Yes) {
+        saveCurrentMap();
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The document view: status bar, palette area and map area, with the commands
+// that need a map.
+
+void openDocumentView();
+void closeDocumentView();
+void layoutView();
+// openDocumentView, then the palette and every cell drawn: what follows every
+// successful New, Open and command-line map.
+void showNewDocument();

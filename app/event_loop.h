@@ -1,0 +1,25 @@
+#pragma once
+// The main event loop: polls the event queue, routes each event of the main
+// window to its handler and keeps the Save command in line with the state.
+
+#include <string>
+
+#include "platform/event_queue.h"
+
+// Opens the command-line map (when `mapPath` is not empty), runs until Quit or
+// a close request, then asks about an unsaved map.
+void runEventLoop(const std::string& mapPath);
+
+// Opens the map named on the command line and shows it; nothing for "".
+void openCommandLineMap(const std::string& mapPath);
+// Handles every event already pending (toolkit events included), without
+// sleeping; returns whether any was found. Tests pump the editor with it.
+bool handlePendingEvents();
+void handleEvent(const Event& event);
+void dispatchCommand(int commandId);
+void updateSaveCommand();
+bool quitRequested();
+// The last question before the editor ends: offers to save a Modified map.
+void askFinalQuestion();
+// Back to the state of a fresh start (tests run several sessions in one process).
+void resetEventLoop();

@@ -1,0 +1,5 @@
+#pragma once
+
+// Asks for the new map's name and size; on "Ok" makes the document a new
+// empty map (state Saved). Runs its own loop with the main window disabled.
+void runNewMapDialog();
