@@ -1,0 +1,61 @@
+#include "platform/event_queue.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+std::deque<Event> gQueue;
+
+bool isCanvas(WidgetId widget)
+{
+    return widget == WidgetId::MapCanvas || widget == WidgetId::PaletteCanvas;
+}
+
+}  // namespace
+
+bool sameEventType(const Event& a, const Event& b)
+{
+    if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.kind == EventKind::Command) {
+        return false;
+    }
+    if (a.kind != EventKind::Widget) {
+        return true;
+    }
+    return isCanvas(a.widget) ? a.canvas.kind == b.canvas.kind : a.widgetEvent == b.widgetEvent;
+}
+
+void postEvent(const Event& event)
+{
+    if (!gQueue.empty() && sameEventType(gQueue.back(), event)) {
+        return;
+    }
+    gQueue.push_back(event);
+}
+
+bool takeEvent(Event& event)
+{
+    if (gQueue.empty()) {
+        return false;
+    }
+    event = gQueue.front();
+    gQueue.pop_front();
+    return true;
+}
+
+std::size_t pendingEventCount()
+{
+    return gQueue.size();
+}
+
+void clearEvents()
+{
+    gQueue.clear();
+}
+
+void discardWindowEvents(WindowId window)
+{
+    gQueue.erase(std::remove_if(gQueue.begin(), gQueue.end(),
+                                [window](const Event& event) { return event.window == window; }),
+                 gQueue.end());
+}

@@ -1,0 +1,170 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files larger than this are not read into memory.
+constexpr std::int64_t kMaxReadBytes = std::int64_t{1} << 30;
+
+// Test fault: once armed (>= 0) it stays armed until switched off, and every
+// replaceFile write that would pass this many bytes in total fails there.
+std::int64_t gWriteFailureAfter = -1;
+std::int64_t gBytesWritten = 0;
+
+// Writes every byte, retrying short writes; honours the injected fault.
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
+{
+    while (size > 0) {
+        std::size_t chunk = size;
+        bool fail = false;
+        if (gWriteFailureAfter >= 0 && gBytesWritten + static_cast<std::int64_t>(chunk) > gWriteFailureAfter) {
+            chunk = static_cast<std::size_t>(std::max<std::int64_t>(gWriteFailureAfter - gBytesWritten, 0));
+            fail = true;
+        }
+        while (chunk > 0) {
+            const ssize_t written = ::write(fd, bytes, chunk);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return false;
+            }
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            chunk -= static_cast<std::size_t>(written);
+            gBytesWritten += written;
+        }
+        if (fail) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splits "dir/name" into the folder (with its slash, or "" for the working
+// directory) and the file name.
+void splitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+FileInfo queryFile(const std::string& path)
+{
+    FileInfo info;
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        return info;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        info.kind = FileKind::Folder;
+        return info;
+    }
+    info.kind = FileKind::File;
+    info.size = static_cast<std::int64_t>(status.st_size);
+    return info;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<std::int64_t>(status.st_size) > kMaxReadBytes) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::uint8_t> content;
+    try {
+        content.resize(static_cast<std::size_t>(status.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes.swap(content);
+    return true;
+}
+
+bool deleteFile(const std::string& path)
+{
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
+{
+    std::string folder;
+    std::string name;
+    splitPath(path, folder, name);
+    if (name.empty()) {
+        return false;
+    }
+    // Keep the old file's permission bits; a new file gets the usual ones.
+    mode_t mode = 0666;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+            return false;
+        }
+        mode = status.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = writeAll(fd, bytes, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    return replaceFile(path, bytes.data(), bytes.size());
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes)
+{
+    return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void injectWriteFailureAfter(std::int64_t bytes)
+{
+    gWriteFailureAfter = bytes < 0 ? -1 : bytes;
+    gBytesWritten = 0;
+}

@@ -33,4 +33,6 @@ bool replaceFile(const std::string& path, const std::string& bytes);
 
 // Test hook: the next writes fail once `bytes` bytes in total have been
 // written by replaceFile (a negative value switches the fault off).
+// The fault stays armed, over any number of replaceFile calls, until switched
+// off: the write that would pass the limit writes up to it and then fails.
 void injectWriteFailureAfter(std::int64_t bytes);

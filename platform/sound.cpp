@@ -1,0 +1,117 @@
+#include "platform/sound.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "platform/ui_script.h"
+
+namespace {
+
+constexpr const char* kDingPath = "ding.wav";
+// A completion sound larger than this is not loaded.
+constexpr std::int64_t kMaxSoundFileBytes = std::int64_t{64} << 20;
+constexpr Uint16 kDeviceSamples = 512;
+// Extra time allowed for the device to drain before giving up on it.
+constexpr Uint32 kDrainGraceMs = 2000;
+
+void quitAudio()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Starts SDL's audio once and keeps it running until the program exits.
+bool ensureAudio()
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    std::atexit(quitAudio);
+    return true;
+}
+
+// Milliseconds that `bytes` of audio in `spec`'s format take to play.
+Uint32 playTimeMs(const SDL_AudioSpec& spec, std::uint64_t bytes)
+{
+    const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(spec.format) / 8u} * spec.channels;
+    if (frameBytes == 0 || spec.freq <= 0) {
+        return 0;
+    }
+    return static_cast<Uint32>(bytes / frameBytes * 1000 / static_cast<std::uint64_t>(spec.freq));
+}
+
+// Plays the samples on a device opened with their own format and waits until
+// the device has played them; false when no device can be opened.
+bool playSamples(const SDL_AudioSpec& fileSpec, const Uint8* samples, Uint32 length)
+{
+    SDL_AudioSpec wanted = fileSpec;
+    wanted.samples = kDeviceSamples;
+    wanted.callback = nullptr;
+    wanted.userdata = nullptr;
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        return false;
+    }
+    if (SDL_QueueAudio(device, samples, length) != 0) {
+        SDL_CloseAudioDevice(device);
+        return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    // A stalled device must not hang the editor: stop waiting well after the
+    // sound should have ended.
+    const Uint32 bufferMs = playTimeMs(obtained, obtained.size);
+    const Uint64 deadline = SDL_GetTicks64() + playTimeMs(fileSpec, length) + bufferMs + kDrainGraceMs;
+    while (SDL_GetQueuedAudioSize(device) > 0 && SDL_GetTicks64() < deadline) {
+        SDL_Delay(5);
+    }
+    SDL_Delay(bufferMs);
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
+bool playWavFile(const char* path)
+{
+    const FileInfo info = queryFile(path);
+    std::vector<std::uint8_t> bytes;
+    if (info.kind != FileKind::File || info.size <= 0 || info.size > kMaxSoundFileBytes ||
+        !readWholeFile(path, bytes) || bytes.empty()) {
+        return false;
+    }
+    if (!ensureAudio()) {
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) {
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) == nullptr) {
+        return false;
+    }
+    const bool played = length > 0 && playSamples(spec, samples, length);
+    SDL_FreeWAV(samples);
+    return played;
+}
+
+}  // namespace
+
+void playDing()
+{
+    if (uiScriptRunning()) {
+        countScriptedDing();
+        return;
+    }
+    if (!playWavFile(kDingPath)) {
+        alertBeep();
+    }
+}

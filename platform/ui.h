@@ -51,3 +51,7 @@ void installUiBackend(const UiBackend* backend);
 
 // The last text given to setStatusText, for tests and the headless build.
 const std::string& lastStatusText();
+
+// The answer of a message box that nobody answers: Ok for the OK button
+// alone, No for Yes/No, Cancel for Yes/No/Cancel.
+MessageAnswer cancelledAnswer(MessageButtons buttons);

@@ -24,3 +24,12 @@ void expectSaveDialog(const std::string& title, const std::string& defaultPath,
 
 // Number of playDing calls since the script started.
 int dingsPlayed();
+
+// Called by ui.cpp and sound.cpp while a script runs: match the prompt against
+// the next expected one and give its scripted answer, or count the sound.
+MessageAnswer scriptedMessageBox(const std::string& title, const std::string& text, MessageButtons buttons);
+std::string scriptedOpenDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter);
+std::string scriptedSaveDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter);
+void countScriptedDing();
