@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Drives the real editor binary in a real window under Xvfb with a window
+# manager: quits an empty editor with a window-manager close, then paints a
+# map with real pointer events, exports it through the menu and checks the
+# exported bytes and the exit codes.
+# Usage: editor_e2e.sh EDITOR_BINARY DEMO_FOLDER
+set -uo pipefail
+editor=$1
+demo=$2
+work=$(mktemp -d)
+display=":$((90 + RANDOM % 400))"
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+mkdir -p "$work/tiles" "$work/map"
+cp "$demo/tiles/tiles.bmp" "$work/tiles/"
+cd "$work"
+
+# Starts the editor with the given arguments and waits for its window.
+start_editor() {
+  "$editor" "$@" &
+  editor_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
+  [ -n "$window" ] || fail "editor window not found"
+  sleep 1
+}
+
+# Waits for the editor to end and checks its exit code.
+expect_exit_zero() {
+  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $1"
+  wait "$editor_pid"
+  local code=$?
+  editor_pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code: $1"
+}
+
+close_window() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  xdotool key --window "$window" alt+F4
+}
+
+# 1. An empty editor ends on a window-manager close with exit code 0.
+start_editor
+close_window
+expect_exit_zero "close without a map"
+
+# 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
+{
+  printf 'e2e\r\n'
+  printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
+  for _ in $(seq 96); do printf '\x05\x00\x00\x00'; done
+} > map/e2e.map
+start_editor map/e2e.map
+eval "$(xdotool getwindowgeometry --shell "$window")"
+origin_x=$X
+origin_y=$Y
+
+# Tools menu (File, then Right), "f" chooses Fill.
+xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
+sleep 0.5
+xdotool key Right
+sleep 0.3
+xdotool key f
+sleep 0.5
+# The middle of the map area lies on the centred 96 x 64 canvas whatever the
+# menu bar's height.
+xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+sleep 0.3
+xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+# File menu, "e" chooses Export...
+xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
+sleep 0.5
+xdotool key e
+sleep 1
+
+[ -f map/e2e.z80 ] || fail "no export written"
+expected=$(mktemp)
+{
+  printf 'e2e:\r\n\t.db 12,8\r\n'
+  for _ in $(seq 8); do printf '\t.db 0,0,0,0,0,0,0,0,0,0,0,0\r\n'; done
+} > "$expected"
+cmp -s "$expected" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
+rm -f "$expected"
+
+# The map is Modified: closing asks to save; Escape answers No.
+close_window
+sleep 1
+xdotool key Escape
+expect_exit_zero "close with a modified map"
+cmp -s <(head -c 6 map/e2e.map) <(printf 'e2e\r\n\x0c') || fail "map file changed"
+echo "editor end-to-end: 2 passed, 0 failed"
