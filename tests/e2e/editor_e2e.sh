@@ -108,4 +108,4 @@ sleep 1
 xdotool key Escape
 expect_exit_zero "close with a modified map"
 cmp -s <(head -c 6 map/e2e.map) <(printf 'e2e\r\n\x0c') || fail "map file changed"
-echo "editor end-to-end: 2 passed, 0 failed"
+echo "editor end-to-end: all checks passed"
