@@ -1,0 +1,294 @@
+// Windows bitmap decoder: core, info and V4/V5 headers; 1, 4, 8, 16, 24 and
+// 32 bits per pixel; uncompressed or with bit-field masks; either row order.
+// Every size is checked in 64-bit arithmetic against the buffer before use.
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/image_file.h"
+
+namespace {
+
+constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kMaxHeaderSize = 1024;
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiBitfields = 3;
+constexpr std::uint32_t kBiAlphaBitfields = 6;
+
+std::uint16_t readU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t readU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// One colour channel held in a bit mask, scaled to 0..255.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t maximum = 0;  // mask >> shift; 0 when the channel is absent
+    int bits = 0;
+};
+
+Channel makeChannel(std::uint32_t mask)
+{
+    Channel channel;
+    channel.mask = mask;
+    if (mask == 0) {
+        return channel;
+    }
+    while (((mask >> channel.shift) & 1u) == 0) {
+        ++channel.shift;
+    }
+    channel.maximum = mask >> channel.shift;
+    for (std::uint32_t rest = channel.maximum; rest != 0; rest >>= 1) {
+        ++channel.bits;
+    }
+    return channel;
+}
+
+std::uint8_t channelValue(const Channel& channel, std::uint32_t pixel)
+{
+    if (channel.maximum == 0) {
+        return 0;
+    }
+    const std::uint64_t value = (pixel & channel.mask) >> channel.shift;
+    if (channel.bits > 8) {
+        return static_cast<std::uint8_t>(value >> (channel.bits - 8));
+    }
+    const std::uint64_t full = (std::uint64_t{1} << channel.bits) - 1;
+    return static_cast<std::uint8_t>((value * 255 + full / 2) / full);
+}
+
+// What the headers say, after validation.
+struct BmpLayout {
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // always positive
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kBiRgb;
+    std::uint64_t pixelOffset = 0;
+    std::uint64_t rowBytes = 0;
+    std::uint64_t paletteOffset = 0;
+    std::uint64_t paletteEntries = 0;
+    int paletteEntrySize = 4;
+    Channel red;
+    Channel green;
+    Channel blue;
+    Channel alpha;
+};
+
+// Reads the masks for bit-field images (or the fixed ones of plain 16 and 32
+// bits) and says where the colour table begins.
+bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t headerSize, BmpLayout& layout)
+{
+    std::uint64_t tableStart = kFileHeaderSize + headerSize;
+    if (layout.compression == kBiRgb) {
+        if (layout.bitsPerPixel == 16) {
+            layout.red = makeChannel(0x7C00);
+            layout.green = makeChannel(0x03E0);
+            layout.blue = makeChannel(0x001F);
+        }
+        layout.paletteOffset = tableStart;
+        return true;
+    }
+    if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32) {
+        return false;
+    }
+    // After a 40-byte header the masks follow it; longer headers hold them,
+    // with an alpha mask from 56 bytes on.
+    const bool hasAlphaMask = layout.compression == kBiAlphaBitfields || headerSize >= 56;
+    const std::uint64_t maskBytes = hasAlphaMask ? 16 : 12;
+    const std::uint64_t masksAt = kFileHeaderSize + kInfoHeaderSize;
+    if (headerSize == kInfoHeaderSize) {
+        tableStart += maskBytes;
+    }
+    if (masksAt + maskBytes > size) {
+        return false;
+    }
+    layout.red = makeChannel(readU32(data + masksAt));
+    layout.green = makeChannel(readU32(data + masksAt + 4));
+    layout.blue = makeChannel(readU32(data + masksAt + 8));
+    if (hasAlphaMask) {
+        layout.alpha = makeChannel(readU32(data + masksAt + 12));
+    }
+    layout.paletteOffset = tableStart;
+    return true;
+}
+
+bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
+{
+    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') {
+        return false;
+    }
+    const std::uint32_t headerSize = readU32(data + 14);
+    if ((headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) || headerSize > kMaxHeaderSize ||
+        kFileHeaderSize + headerSize > size) {
+        return false;
+    }
+    layout.pixelOffset = readU32(data + 10);
+    if (headerSize == kCoreHeaderSize) {
+        layout.width = readU16(data + 18);
+        layout.height = readU16(data + 20);
+        layout.bitsPerPixel = readU16(data + 24);
+        layout.paletteEntrySize = 3;
+    } else {
+        layout.width = static_cast<std::int32_t>(readU32(data + 18));
+        layout.height = static_cast<std::int32_t>(readU32(data + 22));
+        layout.bitsPerPixel = readU16(data + 28);
+        layout.compression = readU32(data + 30);
+        const std::uint32_t coloursUsed = readU32(data + 46);
+        if (layout.compression != kBiRgb && layout.compression != kBiBitfields &&
+            layout.compression != kBiAlphaBitfields) {
+            return false;
+        }
+        layout.paletteEntries = coloursUsed;
+    }
+    if (!readMasks(data, size, headerSize, layout)) {
+        return false;
+    }
+    if (layout.height < 0) {
+        layout.topDown = true;
+        layout.height = -layout.height;
+    }
+    const int bpp = layout.bitsPerPixel;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+        return false;
+    }
+    if (layout.width <= 0 || layout.height <= 0 || layout.width * layout.height > kMaxDecodedPixels) {
+        return false;
+    }
+    // The colour table: at most 2^bpp entries and never past the pixel data
+    // or the end of the buffer; indices beyond it decode as black.
+    if (bpp <= 8) {
+        const std::uint64_t full = std::uint64_t{1} << bpp;
+        if (layout.paletteEntries == 0 || layout.paletteEntries > full) {
+            layout.paletteEntries = full;
+        }
+        const std::uint64_t tableEnd = layout.pixelOffset < size ? layout.pixelOffset : size;
+        const std::uint64_t room =
+            tableEnd > layout.paletteOffset ? (tableEnd - layout.paletteOffset) / layout.paletteEntrySize : 0;
+        if (layout.paletteEntries > room) {
+            layout.paletteEntries = room;
+        }
+    } else {
+        layout.paletteEntries = 0;
+    }
+    layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(bpp) + 31) / 32 * 4;
+    const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * bpp + 7) / 8;
+    if (layout.pixelOffset < kFileHeaderSize + headerSize || layout.pixelOffset > size) {
+        return false;
+    }
+    const std::uint64_t needed =
+        layout.rowBytes * static_cast<std::uint64_t>(layout.height - 1) + lastRowBytes;
+    return needed <= size - layout.pixelOffset;
+}
+
+// Colour of table entry `index`; black when the table has no such entry.
+void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint32_t index, std::uint8_t* out)
+{
+    if (index >= layout.paletteEntries) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    const std::uint8_t* entry = data + layout.paletteOffset + std::uint64_t{index} * layout.paletteEntrySize;
+    out[0] = entry[2];
+    out[1] = entry[1];
+    out[2] = entry[0];
+}
+
+// Decodes one file row into image row `out`; returns whether any alpha value
+// was non-zero (32 bits per pixel only).
+bool decodeRow(const std::uint8_t* data, const BmpLayout& layout, const std::uint8_t* row, std::uint8_t* out)
+{
+    const int bpp = layout.bitsPerPixel;
+    const std::int64_t width = layout.width;
+    bool anyAlpha = false;
+    for (std::int64_t x = 0; x < width; ++x) {
+        switch (bpp) {
+        case 1:
+            paletteColour(data, layout, (row[x >> 3] >> (7 - (x & 7))) & 1u, out);
+            out += 3;
+            break;
+        case 4:
+            paletteColour(data, layout, (row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0x0Fu, out);
+            out += 3;
+            break;
+        case 8:
+            paletteColour(data, layout, row[x], out);
+            out += 3;
+            break;
+        case 16: {
+            const std::uint32_t pixel = readU16(row + x * 2);
+            out[0] = channelValue(layout.red, pixel);
+            out[1] = channelValue(layout.green, pixel);
+            out[2] = channelValue(layout.blue, pixel);
+            out += 3;
+            break;
+        }
+        case 24:
+            out[0] = row[x * 3 + 2];
+            out[1] = row[x * 3 + 1];
+            out[2] = row[x * 3];
+            out += 3;
+            break;
+        default: {
+            const std::uint8_t* p = row + x * 4;
+            if (layout.compression == kBiRgb) {
+                out[0] = p[2];
+                out[1] = p[1];
+                out[2] = p[0];
+                out[3] = p[3];
+            } else {
+                const std::uint32_t pixel = readU32(p);
+                out[0] = channelValue(layout.red, pixel);
+                out[1] = channelValue(layout.green, pixel);
+                out[2] = channelValue(layout.blue, pixel);
+                out[3] = layout.alpha.maximum != 0 ? channelValue(layout.alpha, pixel) : 255;
+            }
+            anyAlpha = anyAlpha || out[3] != 0;
+            out += 4;
+            break;
+        }
+        }
+    }
+    return anyAlpha;
+}
+
+}  // namespace
+
+bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image)
+{
+    BmpLayout layout;
+    if (data == nullptr || !readLayout(data, size, layout)) {
+        return false;
+    }
+    const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
+    Image decoded;
+    if (!createImage(decoded, static_cast<int>(layout.width), static_cast<int>(layout.height), format)) {
+        return false;
+    }
+    bool anyAlpha = false;
+    for (std::int64_t y = 0; y < layout.height; ++y) {
+        const std::int64_t fileRow = layout.topDown ? y : layout.height - 1 - y;
+        const std::uint8_t* row = data + layout.pixelOffset + static_cast<std::uint64_t>(fileRow) * layout.rowBytes;
+        anyAlpha = decodeRow(data, layout, row, pixelAt(decoded, 0, static_cast<int>(y))) || anyAlpha;
+    }
+    // A 32-bit file whose alpha bytes are all zero did not mean transparency.
+    if (format == PixelFormat::Rgba32 && !anyAlpha) {
+        for (int y = 0; y < decoded.height; ++y) {
+            std::uint8_t* p = pixelAt(decoded, 0, y);
+            for (int x = 0; x < decoded.width; ++x, p += 4) {
+                p[3] = 255;
+            }
+        }
+    }
+    image = std::move(decoded);
+    return true;
+}
