@@ -125,11 +125,13 @@ bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t
     if (name.empty()) {
         return false;
     }
-    // Keep the old file's permission bits; a new file gets the usual ones.
+    // A read-only file (no write bit, or none we may use) stays untouched even
+    // for a superuser. The old file's permission bits carry over to the new one;
+    // a new file gets the usual ones.
     mode_t mode = 0666;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
             return false;
         }
         mode = status.st_mode & 07777;

@@ -27,9 +27,14 @@ struct PngSink {
     std::vector<std::uint8_t>* bytes = nullptr;
 };
 
-// libpng's messages are not shown; returning from the error handler makes
-// libpng jump back to the caller's setjmp.
-void ignoreMessage(png_structp, png_const_charp) {}
+// libpng's messages are not shown: an error jumps straight back to the
+// setjmp of the function driving libpng, and warnings are dropped.
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
@@ -115,7 +120,7 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& image)
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ignoreMessage, ignoreMessage);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
     if (png == nullptr) {
         return false;
     }
@@ -140,7 +145,7 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& png)
     if (isEmpty(image) || hasAlpha(image)) {
         return false;
     }
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ignoreMessage, ignoreMessage);
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
     if (writer == nullptr) {
         return false;
     }

@@ -1,0 +1,378 @@
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/image_file.h"
+
+namespace {
+
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitfields = 3;
+constexpr std::uint32_t kJpeg = 4;
+constexpr std::uint32_t kAlphaBitfields = 6;
+
+// A bitmap to write: `values` holds per pixel, top row first, a palette index
+// (up to 8 bits), the packed 16- or 32-bit value, or 0xRRGGBB for 24 bits.
+struct BmpSpec {
+    int headerSize = 40;
+    int bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    int width = 0;
+    int height = 0;  // negative: rows stored top-down
+    std::vector<std::uint32_t> palette;  // 0xRRGGBB
+    std::uint32_t coloursUsed = 0;
+    std::vector<std::uint32_t> masks;
+    std::vector<std::uint32_t> values;
+};
+
+void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+{
+    out[at] = static_cast<std::uint8_t>(v);
+    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+{
+    put16(out, at, v);
+    put16(out, at + 2, v >> 16);
+}
+
+std::vector<std::uint8_t> writeBmp(const BmpSpec& spec)
+{
+    const bool core = spec.headerSize == 12;
+    const std::size_t masksAfter = spec.headerSize == 40 ? spec.masks.size() * 4 : 0;
+    const std::size_t entrySize = core ? 3 : 4;
+    const std::size_t tableAt = 14 + spec.headerSize + masksAfter;
+    const std::size_t offset = tableAt + spec.palette.size() * entrySize;
+    const int rows = spec.height < 0 ? -spec.height : spec.height;
+    const std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * spec.bitsPerPixel + 31) / 32 * 4;
+    std::vector<std::uint8_t> out(offset + rowBytes * rows, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    put32(out, 10, static_cast<std::uint32_t>(offset));
+    put32(out, 14, static_cast<std::uint32_t>(spec.headerSize));
+    if (core) {
+        put16(out, 18, static_cast<std::uint32_t>(spec.width));
+        put16(out, 20, static_cast<std::uint32_t>(spec.height));
+        put16(out, 22, 1);
+        put16(out, 24, static_cast<std::uint32_t>(spec.bitsPerPixel));
+    } else {
+        put32(out, 18, static_cast<std::uint32_t>(spec.width));
+        put32(out, 22, static_cast<std::uint32_t>(spec.height));
+        put16(out, 26, 1);
+        put16(out, 28, static_cast<std::uint32_t>(spec.bitsPerPixel));
+        put32(out, 30, spec.compression);
+        put32(out, 46, spec.coloursUsed);
+        for (std::size_t i = 0; i < spec.masks.size(); ++i) {
+            put32(out, 54 + 4 * i, spec.masks[i]);
+        }
+    }
+    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
+        const std::uint32_t c = spec.palette[i];
+        out[tableAt + i * entrySize] = static_cast<std::uint8_t>(c);
+        out[tableAt + i * entrySize + 1] = static_cast<std::uint8_t>(c >> 8);
+        out[tableAt + i * entrySize + 2] = static_cast<std::uint8_t>(c >> 16);
+    }
+    for (int y = 0; y < rows; ++y) {
+        const int fileRow = spec.height < 0 ? y : rows - 1 - y;
+        const std::size_t rowAt = offset + rowBytes * fileRow;
+        for (int x = 0; x < spec.width; ++x) {
+            const std::uint32_t v = spec.values[static_cast<std::size_t>(y) * spec.width + x];
+            switch (spec.bitsPerPixel) {
+            case 1:
+                out[rowAt + x / 8] |= static_cast<std::uint8_t>(v << (7 - x % 8));
+                break;
+            case 4:
+                out[rowAt + x / 2] |= static_cast<std::uint8_t>(v << (x % 2 == 0 ? 4 : 0));
+                break;
+            case 8:
+                out[rowAt + x] = static_cast<std::uint8_t>(v);
+                break;
+            case 16:
+                put16(out, rowAt + 2 * x, v);
+                break;
+            case 24:
+                out[rowAt + 3 * x] = static_cast<std::uint8_t>(v);
+                out[rowAt + 3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                out[rowAt + 3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+                break;
+            default:
+                put32(out, rowAt + 4 * x, v);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> randomValues(int count, std::uint32_t limit, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> values(static_cast<std::size_t>(count));
+    for (std::uint32_t& v : values) {
+        v = limit == 0 ? static_cast<std::uint32_t>(random()) : static_cast<std::uint32_t>(random() % limit);
+    }
+    return values;
+}
+
+// The 8-bit value of the bits of `mask` in `value`: n-bit fields below 8 bits
+// scale by 255 / (2^n - 1) with rounding; wider fields keep their top 8 bits.
+int maskedChannel(std::uint32_t value, std::uint32_t mask)
+{
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) {
+        ++shift;
+    }
+    const int bits = static_cast<int>(std::log2(static_cast<double>(mask >> shift)) + 1.0);
+    const std::uint32_t field = (value & mask) >> shift;
+    if (bits >= 8) {
+        return static_cast<int>(field >> (bits - 8));
+    }
+    return static_cast<int>(std::lround(field * 255.0 / ((1u << bits) - 1)));
+}
+
+struct Pixel {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    int a = 255;
+};
+
+struct DecodeCase {
+    std::string name;
+    BmpSpec spec;
+    std::function<Pixel(std::uint32_t)> expected;
+    PixelFormat format = PixelFormat::Rgb24;
+};
+
+std::function<Pixel(std::uint32_t)> fromPalette(const std::vector<std::uint32_t>& palette, std::size_t entries)
+{
+    return [palette, entries](std::uint32_t index) {
+        if (index >= entries) {
+            return Pixel{};
+        }
+        const std::uint32_t c = palette[index];
+        return Pixel{static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255), static_cast<int>(c & 255)};
+    };
+}
+
+std::function<Pixel(std::uint32_t)> fromMasks(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
+{
+    return [=](std::uint32_t v) {
+        return Pixel{maskedChannel(v, r), maskedChannel(v, g), maskedChannel(v, b), a == 0 ? 255 : maskedChannel(v, a)};
+    };
+}
+
+BmpSpec paletted(int bpp, int width, int height, std::size_t paletteSize, std::uint32_t indexLimit, unsigned seed)
+{
+    BmpSpec spec;
+    spec.bitsPerPixel = bpp;
+    spec.width = width;
+    spec.height = height;
+    spec.palette = randomValues(static_cast<int>(paletteSize), 1u << 24, seed);
+    spec.values = randomValues(width * (height < 0 ? -height : height), indexLimit, seed + 1);
+    return spec;
+}
+
+std::vector<DecodeCase> decodeCases()
+{
+    std::vector<DecodeCase> cases;
+    auto add = [&cases](const std::string& name, BmpSpec spec, std::function<Pixel(std::uint32_t)> expected,
+                        PixelFormat format = PixelFormat::Rgb24) {
+        cases.push_back(DecodeCase{name, std::move(spec), std::move(expected), format});
+    };
+
+    BmpSpec spec = paletted(1, 11, 3, 2, 2, 1);
+    add("1 bpp bottom-up", spec, fromPalette(spec.palette, 2));
+    spec = paletted(1, 9, -2, 1, 2, 2);
+    spec.coloursUsed = 1;
+    add("1 bpp with one colour, index 1 is black", spec, fromPalette(spec.palette, 1));
+    spec = paletted(4, 5, -3, 16, 16, 3);
+    add("4 bpp top-down, odd width", spec, fromPalette(spec.palette, 16));
+    spec = paletted(4, 6, 2, 3, 16, 4);
+    spec.coloursUsed = 3;
+    add("4 bpp with three colours", spec, fromPalette(spec.palette, 3));
+    spec = paletted(8, 7, 4, 256, 256, 5);
+    add("8 bpp", spec, fromPalette(spec.palette, 256));
+    spec = paletted(8, 3, 3, 4, 256, 6);
+    spec.coloursUsed = 4;
+    add("8 bpp with a short table", spec, fromPalette(spec.palette, 4));
+    spec = paletted(8, 5, 2, 256, 256, 7);
+    spec.headerSize = 12;
+    add("8 bpp with a core header", spec, fromPalette(spec.palette, 256));
+    spec = paletted(4, 3, 2, 16, 16, 8);
+    spec.headerSize = 124;
+    add("4 bpp with a V5 header", spec, fromPalette(spec.palette, 16));
+
+    spec = BmpSpec{};
+    spec.bitsPerPixel = 16;
+    spec.width = 5;
+    spec.height = 3;
+    spec.values = randomValues(15, 1u << 16, 9);
+    add("16 bpp is 5-5-5", spec, fromMasks(0x7C00, 0x03E0, 0x001F, 0));
+    spec.compression = kBitfields;
+    spec.masks = {0xF800, 0x07E0, 0x001F};
+    add("16 bpp bit fields 5-6-5", spec, fromMasks(0xF800, 0x07E0, 0x001F, 0));
+    spec.headerSize = 108;
+    spec.height = -3;
+    spec.masks = {0x000F, 0x00F0, 0x0F00, 0xF000};
+    add("16 bpp V4 4-4-4 top-down, alpha ignored", spec, fromMasks(0x000F, 0x00F0, 0x0F00, 0));
+
+    spec = BmpSpec{};
+    spec.width = 5;
+    spec.height = 3;
+    spec.values = randomValues(15, 1u << 24, 10);
+    add("24 bpp bottom-up", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+    spec.height = -3;
+    add("24 bpp top-down", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+    spec.headerSize = 108;
+    add("24 bpp with a V4 header", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+
+    spec = BmpSpec{};
+    spec.bitsPerPixel = 32;
+    spec.width = 4;
+    spec.height = 3;
+    spec.values = randomValues(12, 0, 11);
+    spec.values[0] &= 0x00FFFFFF;
+    add("32 bpp keeps its alpha", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000), PixelFormat::Rgba32);
+    for (std::uint32_t& v : spec.values) {
+        v &= 0x00FFFFFF;
+    }
+    add("32 bpp with alpha all zero is opaque", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0),
+        PixelFormat::Rgba32);
+    spec.values = randomValues(12, 0, 12);
+    spec.compression = kBitfields;
+    spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    add("32 bpp bit fields without alpha mask are opaque", spec, fromMasks(0xFF, 0xFF00, 0xFF0000, 0),
+        PixelFormat::Rgba32);
+    spec.headerSize = 124;
+    spec.masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    add("32 bpp V5 bit fields with alpha mask", spec, fromMasks(0xFF00, 0xFF0000, 0xFF000000, 0xFF),
+        PixelFormat::Rgba32);
+    spec.headerSize = 40;
+    spec.compression = kAlphaBitfields;
+    spec.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000};
+    spec.values[5] |= 0xC0000000;
+    add("32 bpp 10-10-10-2 alpha bit fields", spec, fromMasks(0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000),
+        PixelFormat::Rgba32);
+    return cases;
+}
+
+TEST(Bmp, DecodesEveryDepthAndLayoutPixelForPixel)
+{
+    for (const DecodeCase& c : decodeCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = writeBmp(c.spec);
+        Image image;
+        ASSERT_TRUE(decodeImage(file.data(), file.size(), image));
+        ASSERT_EQ(image.width, c.spec.width);
+        ASSERT_EQ(image.height, std::abs(c.spec.height));
+        ASSERT_EQ(image.format, c.format);
+        bool same = true;
+        for (int y = 0; y < image.height && same; ++y) {
+            for (int x = 0; x < image.width && same; ++x) {
+                const Pixel want = c.expected(c.spec.values[static_cast<std::size_t>(y) * image.width + x]);
+                const std::uint8_t* p = pixelAt(image, x, y);
+                const Pixel got{p[0], p[1], p[2], image.format == PixelFormat::Rgba32 ? p[3] : 255};
+                same = got.r == want.r && got.g == want.g && got.b == want.b && got.a == want.a;
+                EXPECT_TRUE(same) << "pixel (" << x << ", " << y << "): got " << got.r << "," << got.g << ","
+                                  << got.b << "," << got.a << " expected " << want.r << "," << want.g << ","
+                                  << want.b << "," << want.a;
+            }
+        }
+    }
+}
+
+// A valid 24-bit file that the damaged cases start from.
+BmpSpec plainSpec()
+{
+    BmpSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    spec.values = randomValues(15, 1u << 24, 20);
+    return spec;
+}
+
+TEST(Bmp, RefusesDamagedAndAbsurdFiles)
+{
+    struct Damage {
+        std::string name;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
+    };
+    auto set32 = [](std::size_t at, std::uint32_t v) {
+        return [at, v](std::vector<std::uint8_t>& f) { put32(f, at, v); };
+    };
+    const std::vector<Damage> damages = {
+        {"cut inside the file header", [](std::vector<std::uint8_t>& f) { f.resize(12); }},
+        {"cut inside the info header", [](std::vector<std::uint8_t>& f) { f.resize(40); }},
+        {"pixel data cut short", [](std::vector<std::uint8_t>& f) { f.resize(f.size() - 8); }},
+        {"width 0", set32(18, 0)},
+        {"height 0", set32(22, 0)},
+        {"negative width", set32(18, static_cast<std::uint32_t>(-5))},
+        {"smallest height", set32(22, 0x80000000u)},
+        {"100000 x 100000", [](std::vector<std::uint8_t>& f) { put32(f, 18, 100000); put32(f, 22, 100000); }},
+        {"8193 x 8193, just over the pixel limit",
+         [](std::vector<std::uint8_t>& f) { put32(f, 18, 8193); put32(f, 22, 8193); }},
+        {"widest row", set32(18, 0x7FFFFFFF)},
+        {"pixel offset past the end", set32(10, 100000)},
+        {"pixel offset inside the header", set32(10, 20)},
+        {"largest pixel offset", set32(10, 0xFFFFFFFF)},
+        {"RLE8", set32(30, kRle8)},
+        {"RLE4", set32(30, kRle4)},
+        {"JPEG", set32(30, kJpeg)},
+        {"unknown compression", set32(30, 77)},
+        {"bit fields on 24 bpp", set32(30, kBitfields)},
+        {"2 bpp", [](std::vector<std::uint8_t>& f) { put16(f, 28, 2); }},
+        {"0 bpp", [](std::vector<std::uint8_t>& f) { put16(f, 28, 0); }},
+        {"header size 0", set32(14, 0)},
+        {"header size 20", set32(14, 20)},
+        {"header size past the end", set32(14, 0xFFFFFFF0u)},
+        {"bit field masks missing",
+         [](std::vector<std::uint8_t>& f) {
+             put16(f, 28, 32);
+             put32(f, 30, kBitfields);
+             f.resize(56);
+         }},
+    };
+    for (const Damage& damage : damages) {
+        std::vector<std::uint8_t> file = writeBmp(plainSpec());
+        damage.apply(file);
+        // A copy of exactly the damaged size, so any read past it is caught.
+        const std::vector<std::uint8_t> exact(file.begin(), file.end());
+        Image image;
+        EXPECT_FALSE(decodeBmp(exact.data(), exact.size(), image)) << damage.name;
+        EXPECT_TRUE(isEmpty(image)) << damage.name;
+    }
+}
+
+TEST(Bmp, EveryTruncationBeforeTheLastPixelFails)
+{
+    // 5 pixels of 24 bits: 15 bytes and 1 byte of padding per row; the last
+    // row's padding may be missing.
+    const std::vector<std::uint8_t> file = writeBmp(plainSpec());
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+        Image image;
+        EXPECT_EQ(decodeBmp(cut.data(), cut.size(), image), length >= file.size() - 1) << length;
+    }
+}
+
+TEST(Bmp, FailureLeavesTheImageUnchanged)
+{
+    Image image;
+    ASSERT_TRUE(createImage(image, 3, 2, PixelFormat::Rgb24));
+    std::vector<std::uint8_t> file = writeBmp(plainSpec());
+    put32(file, 30, kRle8);
+    EXPECT_FALSE(decodeBmp(file.data(), file.size(), image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace {
+
+class Files : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tessellor_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        injectWriteFailureAfter(-1);
+        const std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string pathOf(const std::string& name) const { return folder + "/" + name; }
+
+    // Every name in the folder, hidden temporary files included.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder.c_str());
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+        return names;
+    }
+
+    std::string contentOf(const std::string& path) const
+    {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(readWholeFile(path, bytes)) << path;
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    std::string folder;
+};
+
+TEST_F(Files, QueryTellsMissingFolderAndFileSizes)
+{
+    ASSERT_TRUE(replaceFile(pathOf("empty"), std::string()));
+    ASSERT_TRUE(replaceFile(pathOf("seven"), std::string("1234567")));
+    ASSERT_EQ(mkdir(pathOf("sub").c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        FileKind kind;
+        std::int64_t size;
+    };
+    for (const Case& c : {Case{pathOf("missing"), FileKind::Missing, 0}, Case{pathOf("sub"), FileKind::Folder, 0},
+                          Case{pathOf("empty"), FileKind::File, 0}, Case{pathOf("seven"), FileKind::File, 7},
+                          Case{pathOf("sub/missing"), FileKind::Missing, 0}, Case{"", FileKind::Missing, 0}}) {
+        const FileInfo info = queryFile(c.path);
+        EXPECT_EQ(info.kind, c.kind) << c.path;
+        EXPECT_EQ(info.size, c.size) << c.path;
+    }
+}
+
+TEST_F(Files, ReadWholeFileReadsFilesAndRefusesFoldersAndMissingFiles)
+{
+    std::string payload;
+    for (int i = 0; i < 70000; ++i) {
+        payload += static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(replaceFile(pathOf("big"), payload));
+    EXPECT_EQ(contentOf(pathOf("big")), payload);
+    ASSERT_TRUE(replaceFile(pathOf("empty"), std::string()));
+    EXPECT_EQ(contentOf(pathOf("empty")), "");
+
+    std::vector<std::uint8_t> bytes = {9};
+    EXPECT_FALSE(readWholeFile(folder, bytes));
+    EXPECT_FALSE(readWholeFile(pathOf("missing"), bytes));
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+}
+
+TEST_F(Files, ReplaceCreatesOrReplacesAndKeepsPermissions)
+{
+    const std::string path = pathOf("map.map");
+    ASSERT_TRUE(replaceFile(path, std::string("first, longer contents")));
+    EXPECT_EQ(contentOf(path), "first, longer contents");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(replaceFile(path, std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(contentOf(path), "new");
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(listing(), std::vector<std::string>{"map.map"});
+}
+
+TEST_F(Files, ReplaceRefusesFoldersMissingFoldersAndReadOnlyFilesWithoutTouchingThem)
+{
+    ASSERT_EQ(mkdir(pathOf("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(replaceFile(pathOf("locked"), std::string("keep me")));
+    ASSERT_EQ(chmod(pathOf("locked").c_str(), 0444), 0);
+
+    EXPECT_FALSE(replaceFile(pathOf("sub"), std::string("x")));
+    EXPECT_EQ(queryFile(pathOf("sub")).kind, FileKind::Folder);
+    EXPECT_FALSE(replaceFile(pathOf("nowhere/file.map"), std::string("x")));
+    EXPECT_EQ(queryFile(pathOf("nowhere")).kind, FileKind::Missing);
+    EXPECT_FALSE(replaceFile(pathOf("locked"), std::string("overwritten")));
+    EXPECT_EQ(contentOf(pathOf("locked")), "keep me");
+    EXPECT_FALSE(replaceFile(folder + "/", std::string("x")));
+    EXPECT_EQ(listing().size(), 2u);
+}
+
+TEST_F(Files, FailedWriteAtAnyByteLeavesTheOldFileIntact)
+{
+    const std::string path = pathOf("target.z80");
+    const std::string old = "old contents that must survive";
+    const std::string payload = "a payload of some twenty-nine";
+    ASSERT_TRUE(replaceFile(path, old));
+    for (std::size_t limit = 0; limit < payload.size(); ++limit) {
+        injectWriteFailureAfter(static_cast<std::int64_t>(limit));
+        EXPECT_FALSE(replaceFile(path, payload)) << limit;
+        injectWriteFailureAfter(-1);
+        EXPECT_EQ(contentOf(path), old) << limit;
+        EXPECT_EQ(listing(), std::vector<std::string>{"target.z80"}) << limit;
+    }
+    // A new file that fails is not left behind either.
+    injectWriteFailureAfter(3);
+    EXPECT_FALSE(replaceFile(pathOf("new.png"), payload));
+    EXPECT_EQ(queryFile(pathOf("new.png")).kind, FileKind::Missing);
+
+    // Writing exactly up to the limit succeeds.
+    injectWriteFailureAfter(static_cast<std::int64_t>(payload.size()));
+    EXPECT_TRUE(replaceFile(path, payload));
+    EXPECT_EQ(contentOf(path), payload);
+}
+
+TEST_F(Files, InjectedFaultStaysArmedAcrossCallsUntilSwitchedOff)
+{
+    const std::string path = pathOf("file");
+    injectWriteFailureAfter(10);
+    EXPECT_TRUE(replaceFile(path, std::string("123456")));
+    EXPECT_FALSE(replaceFile(path, std::string("abcdef")));  // would pass 10 in total
+    EXPECT_FALSE(replaceFile(path, std::string("x")));
+    EXPECT_EQ(contentOf(path), "123456");
+    injectWriteFailureAfter(-1);
+    EXPECT_TRUE(replaceFile(path, std::string("abcdef")));
+    EXPECT_EQ(contentOf(path), "abcdef");
+}
+
+TEST_F(Files, DeleteRemovesFilesOnly)
+{
+    ASSERT_TRUE(replaceFile(pathOf("gone"), std::string("x")));
+    EXPECT_TRUE(deleteFile(pathOf("gone")));
+    EXPECT_EQ(queryFile(pathOf("gone")).kind, FileKind::Missing);
+    EXPECT_FALSE(deleteFile(pathOf("gone")));
+    EXPECT_FALSE(deleteFile(folder));
+    EXPECT_EQ(queryFile(folder).kind, FileKind::Folder);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "platform/ui.h"
+
+namespace {
+
+int gBeeps = 0;
+
+void appendLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+void appendTag(std::vector<std::uint8_t>& out, const char* tag)
+{
+    out.insert(out.end(), tag, tag + 4);
+}
+
+// A RIFF WAVE file with a 16-byte fmt chunk and the given samples.
+std::vector<std::uint8_t> makeWav(std::uint32_t formatTag, std::uint32_t channels, std::uint32_t rate,
+                                  std::uint32_t bits, const std::vector<std::uint8_t>& samples)
+{
+    std::vector<std::uint8_t> wav;
+    appendTag(wav, "RIFF");
+    appendLe(wav, static_cast<std::uint32_t>(36 + samples.size()), 4);
+    appendTag(wav, "WAVE");
+    appendTag(wav, "fmt ");
+    appendLe(wav, 16, 4);
+    appendLe(wav, formatTag, 2);
+    appendLe(wav, channels, 2);
+    appendLe(wav, rate, 4);
+    appendLe(wav, rate * channels * bits / 8, 4);
+    appendLe(wav, channels * bits / 8, 2);
+    appendLe(wav, bits, 2);
+    appendTag(wav, "data");
+    appendLe(wav, static_cast<std::uint32_t>(samples.size()), 4);
+    wav.insert(wav.end(), samples.begin(), samples.end());
+    return wav;
+}
+
+std::vector<std::uint8_t> randomSamples(std::size_t count)
+{
+    std::mt19937 random(42);
+    std::vector<std::uint8_t> samples(count);
+    for (std::uint8_t& byte : samples) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return samples;
+}
+
+// Runs every test in a fresh working directory, with SDL's audio going to a
+// file there instead of a device.
+class Sound : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tessellor_sound_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        gFolder = pattern;
+        char* previous = getcwd(nullptr, 0);
+        gPreviousFolder = previous;
+        std::free(previous);
+        ASSERT_EQ(chdir(gFolder.c_str()), 0);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (gFolder + "/audio.raw").c_str(), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        EXPECT_EQ(chdir(gPreviousFolder.c_str()), 0);
+        const std::string command = "rm -rf '" + gFolder + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void SetUp() override
+    {
+        gBeeps = 0;
+        UiBackend backend;
+        backend.alertBeep = [] { ++gBeeps; };
+        installUiBackend(&backend);
+        deleteFile("ding.wav");
+        rmdir("ding.wav");
+    }
+
+    void TearDown() override { installUiBackend(nullptr); }
+
+    static std::string gFolder;
+    static std::string gPreviousFolder;
+};
+
+std::string Sound::gFolder;
+std::string Sound::gPreviousFolder;
+
+TEST_F(Sound, PlaysTheWorkingDirectorysDingToTheEnd)
+{
+    // 0.1 s of 16-bit mono noise at 22050 Hz.
+    const std::vector<std::uint8_t> samples = randomSamples(4410);
+    ASSERT_TRUE(replaceFile("ding.wav", makeWav(1, 1, 22050, 16, samples)));
+    playDing();
+    EXPECT_EQ(gBeeps, 0);
+    std::vector<std::uint8_t> played;
+    ASSERT_TRUE(readWholeFile("audio.raw", played));
+    EXPECT_NE(std::search(played.begin(), played.end(), samples.begin(), samples.end()), played.end())
+        << "the samples were not played in full; " << played.size() << " bytes reached the device";
+}
+
+TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeep)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    std::vector<std::uint8_t> noFormat;
+    appendTag(noFormat, "RIFF");
+    appendLe(noFormat, 4, 4);
+    appendTag(noFormat, "WAVE");
+    std::vector<std::uint8_t> hugeFormat = makeWav(1, 1, 22050, 16, randomSamples(64));
+    hugeFormat[16] = 0xF0;  // fmt chunk claims about 4 GB
+    hugeFormat[17] = 0xFF;
+    hugeFormat[18] = 0xFF;
+    hugeFormat[19] = 0xFF;
+    const std::vector<Case> cases = {
+        {"empty file", {}},
+        {"not a WAV", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', ' ', 'f', 'i', 'l', 'e'}},
+        {"RIFF without fmt", noFormat},
+        {"fmt chunk larger than the file", hugeFormat},
+        {"unknown format tag", makeWav(0x1234, 1, 22050, 16, randomSamples(64))},
+        {"no channels", makeWav(1, 0, 22050, 16, randomSamples(64))},
+        {"rate 0", makeWav(1, 1, 0, 16, randomSamples(64))},
+        {"cut in the header", std::vector<std::uint8_t>(20, 'R')},
+    };
+    int expected = 0;
+    playDing();
+    EXPECT_EQ(gBeeps, ++expected) << "missing file";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(replaceFile("ding.wav", c.file));
+        playDing();
+        EXPECT_EQ(gBeeps, ++expected) << c.name;
+    }
+    ASSERT_TRUE(deleteFile("ding.wav"));
+    ASSERT_EQ(mkdir("ding.wav", 0755), 0);
+    playDing();
+    EXPECT_EQ(gBeeps, ++expected) << "a folder named ding.wav";
+}
+
+}  // namespace
