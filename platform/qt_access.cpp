@@ -1,0 +1,98 @@
+#include "platform/qt_access.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/qt_gui_state.h"
+
+QMainWindow* mainWindowWidget()
+{
+    return gGui.mainWindow;
+}
+
+QWidget* clientAreaWidget()
+{
+    return gGui.clientArea;
+}
+
+QWidget* canvasWidget(CanvasId canvas)
+{
+    for (const auto& [id, controls] : gGui.scrollers) {
+        if (controls.canvasId == canvas) {
+            return controls.canvas;
+        }
+    }
+    return nullptr;
+}
+
+QScrollArea* scrollAreaWidget(ScrollerId scroller)
+{
+    auto found = gGui.scrollers.find(scroller);
+    return found == gGui.scrollers.end() ? nullptr : found->second.area;
+}
+
+QAction* menuItemAction(int commandId)
+{
+    auto found = gGui.commands.find(commandId);
+    return found == gGui.commands.end() ? nullptr : found->second.menuAction;
+}
+
+QAction* toolButtonAction(int commandId)
+{
+    auto found = gGui.commands.find(commandId);
+    return found == gGui.commands.end() ? nullptr : found->second.toolAction;
+}
+
+QToolButton* toolButtonWidget(int commandId)
+{
+    QAction* action = toolButtonAction(commandId);
+    if (action == nullptr || gGui.toolbar == nullptr) {
+        return nullptr;
+    }
+    return qobject_cast<QToolButton*>(gGui.toolbar->widgetForAction(action));
+}
+
+QMenu* menuWidget(const std::string& title)
+{
+    auto found = gGui.menus.find(title);
+    return found == gGui.menus.end() ? nullptr : found->second;
+}
+
+QLabel* statusLabelWidget()
+{
+    return gGui.statusLabel;
+}
+
+QWidget* dialogWindow()
+{
+    return gGui.dialog;
+}
+
+QWidget* dialogWidget(WidgetId id)
+{
+    auto found = gGui.dialogWidgets.find(id);
+    return found == gGui.dialogWidgets.end() ? nullptr : found->second;
+}
+
+QLineEdit* dialogSpinTextField(WidgetId id)
+{
+    QWidget* spin = dialogWidget(id);
+    return spin != nullptr ? spin->findChild<QLineEdit*>("text") : nullptr;
+}
+
+QToolButton* dialogSpinArrow(WidgetId id, bool up)
+{
+    QWidget* spin = dialogWidget(id);
+    return spin != nullptr ? spin->findChild<QToolButton*>(up ? "up" : "down") : nullptr;
+}
+
+void setDialogShownHook(std::function<void()> hook)
+{
+    gGui.dialogShownHook = std::move(hook);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Test access to the Qt widgets behind gui.h. Only tests include it.
+
+#include <functional>
+#include <string>
+
+#include "platform/gui.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QWidget;
+
+QMainWindow* mainWindowWidget();
+// The central widget: the client area below the menu bar.
+QWidget* clientAreaWidget();
+QWidget* canvasWidget(CanvasId canvas);
+QScrollArea* scrollAreaWidget(ScrollerId scroller);
+QAction* menuItemAction(int commandId);
+QAction* toolButtonAction(int commandId);
+QToolButton* toolButtonWidget(int commandId);
+// The menu of that title (Windows-1252), nullptr when there is none.
+QMenu* menuWidget(const std::string& title);
+QLabel* statusLabelWidget();
+QWidget* dialogWindow();
+QWidget* dialogWidget(WidgetId id);
+// The text field and the arrows of a dialog spin box.
+QLineEdit* dialogSpinTextField(WidgetId id);
+QToolButton* dialogSpinArrow(WidgetId id, bool up);
+
+// Runs `hook` once, from the event loop, after the next dialog is shown: a
+// test types into the dialog while the caller's blocking dialog loop runs.
+void setDialogShownHook(std::function<void()> hook);

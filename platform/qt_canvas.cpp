@@ -1,0 +1,258 @@
+// Drawing canvases inside scroll areas, on Qt Widgets. A canvas paints, without
+// a copy, the last image presented to it and reports pointer input as
+// CanvasEvents.
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "platform/gui.h"
+#include "platform/qt_gui_state.h"
+
+namespace {
+
+WidgetId canvasWidgetId(CanvasId canvas)
+{
+    return canvas == CanvasId::Map ? WidgetId::MapCanvas : WidgetId::PaletteCanvas;
+}
+
+class CanvasWidget : public QWidget {
+public:
+    explicit CanvasWidget(CanvasId canvas) : widgetId_(canvasWidgetId(canvas))
+    {
+        setMouseTracking(true);
+        // Every pixel is painted here: white where no image lies.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Shows `image` from now on; only `changed` differs when it is the same
+    // buffer with the same layout as before.
+    void present(const QImage& image, PixelRect changed)
+    {
+        bool sameBuffer = image.constBits() == image_.constBits() && image.size() == image_.size() &&
+                          image.bytesPerLine() == image_.bytesPerLine() &&
+                          image.format() == image_.format();
+        image_ = image;
+        if (sameBuffer) {
+            update(QRect(changed.x, changed.y, changed.width, changed.height) & rect());
+        } else {
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        QRect area = event->rect();
+        QRect shown = area & QRect(QPoint(0, 0), image_.size());
+        QRegion white = QRegion(area);
+        if (!shown.isEmpty()) {
+            if (image_.hasAlphaChannel()) {
+                painter.fillRect(shown, Qt::white);
+            }
+            painter.drawImage(shown.topLeft(), image_, shown);
+            white -= shown;
+        }
+        for (const QRect& rect : white) {
+            painter.fillRect(rect, Qt::white);
+        }
+    }
+
+    void enterEvent(QEnterEvent* event) override
+    {
+        entered_ = true;
+        QWidget::enterEvent(event);
+    }
+
+    void leaveEvent(QEvent* event) override
+    {
+        entered_ = false;
+        post(CanvasEventKind::PointerLeave, lastPosition_);
+        QWidget::leaveEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        post(entered_ ? CanvasEventKind::PointerEnter : CanvasEventKind::PointerMove,
+             event->position().toPoint());
+        entered_ = false;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QPoint at = event->position().toPoint();
+        switch (event->button()) {
+        case Qt::LeftButton:
+            post(CanvasEventKind::LeftDown, at);
+            break;
+        case Qt::RightButton:
+            post(CanvasEventKind::RightDown, at);
+            break;
+        case Qt::MiddleButton:
+            post(CanvasEventKind::MiddleDown, at);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QPoint at = event->position().toPoint();
+        switch (event->button()) {
+        case Qt::LeftButton:
+            post(CanvasEventKind::LeftUp, at);
+            post(CanvasEventKind::LeftClick, at);
+            break;
+        case Qt::RightButton:
+            post(CanvasEventKind::RightUp, at);
+            post(CanvasEventKind::RightClick, at);
+            break;
+        case Qt::MiddleButton:
+            post(CanvasEventKind::MiddleUp, at);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Qt reports the second press of a double click as a press followed by
+    // this event; the press has already been posted.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+            post(CanvasEventKind::DoubleClick, event->position().toPoint());
+        }
+    }
+
+    // Reported, then left to the scroll area, which scrolls with the wheel.
+    void wheelEvent(QWheelEvent* event) override
+    {
+        post(CanvasEventKind::Wheel, event->position().toPoint());
+        event->ignore();
+    }
+
+private:
+    // Leave notices carry no position: they report the last one seen.
+    void post(CanvasEventKind kind, QPoint at)
+    {
+        lastPosition_ = at;
+        Event event;
+        event.kind = EventKind::Widget;
+        event.window = WindowId::Main;
+        event.widget = widgetId_;
+        event.canvas = CanvasEvent{kind, at.x(), at.y()};
+        postEvent(event);
+    }
+
+    WidgetId widgetId_;
+    QImage image_;
+    QPoint lastPosition_;
+    bool entered_ = false;
+};
+
+ScrollerControls* findScrollerOfCanvas(CanvasId canvas)
+{
+    for (auto& [id, controls] : gGui.scrollers) {
+        if (controls.canvasId == canvas) {
+            return &controls;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
+                    int canvasHeight, bool centre)
+{
+    if (gGui.clientArea == nullptr) {
+        return;
+    }
+    destroyScroller(scroller);
+    // One canvas per id: a canvas taken over from another scroller goes with it.
+    if (ScrollerControls* other = findScrollerOfCanvas(canvas)) {
+        delete other->area;
+        other->area = nullptr;
+        other->canvas = nullptr;
+    }
+    std::erase_if(gGui.scrollers, [](const auto& entry) { return entry.second.area == nullptr; });
+
+    auto* area = new QScrollArea(gGui.clientArea);
+    area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    area->setLineWidth(1);
+    area->setAlignment(centre ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    area->setWidgetResizable(false);
+    applyDefaultFont(area);
+    auto* widget = new CanvasWidget(canvas);
+    applyDefaultFont(widget);
+    widget->resize(std::max(canvasWidth, 0), std::max(canvasHeight, 0));
+    area->setWidget(widget);
+    area->horizontalScrollBar()->setSingleStep(1);
+    area->verticalScrollBar()->setSingleStep(1);
+    area->setGeometry(x, y, 0, 0);
+    area->show();
+    gGui.scrollers[scroller] = ScrollerControls{area, widget, canvas};
+}
+
+void placeScroller(ScrollerId scroller, PixelRect geometry)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found != gGui.scrollers.end()) {
+        found->second.area->setGeometry(geometry.x, geometry.y, std::max(geometry.width, 0),
+                                        std::max(geometry.height, 0));
+    }
+}
+
+PixelRect scrollerGeometry(ScrollerId scroller)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found == gGui.scrollers.end()) {
+        return PixelRect{};
+    }
+    QRect geometry = found->second.area->geometry();
+    return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+void resizeCanvas(CanvasId canvas, int width, int height)
+{
+    if (ScrollerControls* controls = findScrollerOfCanvas(canvas)) {
+        controls->canvas->resize(std::max(width, 0), std::max(height, 0));
+    }
+}
+
+void destroyScroller(ScrollerId scroller)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found != gGui.scrollers.end()) {
+        // Deleted at once: the canvas must not paint from an image its owner
+        // may release next.
+        delete found->second.area;
+        gGui.scrollers.erase(found);
+    }
+}
+
+void destroyAllScrollers()
+{
+    for (auto& [id, controls] : gGui.scrollers) {
+        delete controls.area;
+    }
+    gGui.scrollers.clear();
+}
+
+bool canvasExists(CanvasId canvas)
+{
+    return findScrollerOfCanvas(canvas) != nullptr;
+}
+
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed)
+{
+    if (ScrollerControls* controls = findScrollerOfCanvas(canvas)) {
+        static_cast<CanvasWidget*>(controls->canvas)->present(wrapImage(image), changed);
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// State shared by the Qt implementation files of gui.h. Only platform/qt_*.cpp
+// include it.
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/event_queue.h"
+#include "platform/image.h"
+#include "platform/ui.h"
+
+class QAction;
+class QApplication;
+class QDialog;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+class QToolBar;
+class QWidget;
+
+// The menu item and the toolbar button of one command, each with its own state.
+struct CommandControls {
+    QAction* menuAction = nullptr;
+    QAction* toolAction = nullptr;
+    QIcon menuIcon;        // shown while the item is not checked
+    bool menuChecked = false;
+};
+
+struct ScrollerControls {
+    QScrollArea* area = nullptr;
+    QWidget* canvas = nullptr;  // owned by `area`
+    CanvasId canvasId = CanvasId::Map;
+};
+
+struct GuiState {
+    int argc = 0;
+    QApplication* app = nullptr;
+    QMainWindow* mainWindow = nullptr;
+    QWidget* clientArea = nullptr;  // central widget below the menu bar
+    QMenuBar* menuBar = nullptr;
+    QToolBar* toolbar = nullptr;
+    QStatusBar* statusBar = nullptr;
+    QLabel* statusLabel = nullptr;
+    std::map<int, CommandControls> commands;
+    std::map<std::string, QMenu*> menus;  // by title (Windows-1252)
+    std::map<ScrollerId, ScrollerControls> scrollers;
+    QDialog* dialog = nullptr;
+    std::map<WidgetId, QWidget*> dialogWidgets;
+    std::optional<QFont> defaultFont;
+    std::function<void()> dialogShownHook;
+};
+
+extern GuiState gGui;
+
+// Windows-1252 bytes as a Qt string.
+QString qtText(const std::string& cp1252);
+
+// A QImage that reads `image`'s pixels in place; null when the image's sizes
+// do not agree with its buffer. Only const access keeps it from copying.
+QImage wrapImage(const Image& image);
+
+// Gives `widget` the default widget font, when one has been set.
+void applyDefaultFont(QWidget* widget);
+
+void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type);
+
+// Implementations installed as the UI backend.
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
+void showStatusText(const std::string& text);
+
+// Release every widget of one kind; used by shutDownGui.
+void destroyAllScrollers();
+void destroyMainWindowWidgets();

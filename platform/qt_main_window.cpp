@@ -1,0 +1,465 @@
+// The main window with its menu bar, toolbar and status bar, on Qt Widgets.
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "platform/gui.h"
+#include "platform/qt_gui_state.h"
+
+namespace {
+
+constexpr int kMenuIconSize = 16;
+constexpr int kMinStatusBarHeight = 18;
+
+void postWindowEvent(EventKind kind)
+{
+    Event event;
+    event.kind = kind;
+    event.window = WindowId::Main;
+    postEvent(event);
+}
+
+void postCommand(int commandId)
+{
+    Event event;
+    event.kind = EventKind::Command;
+    event.window = WindowId::Main;
+    event.commandId = commandId;
+    postEvent(event);
+}
+
+// Our labels carry no mnemonics: a '&' is a character to show.
+QString escapeMnemonics(const std::string& cp1252)
+{
+    return qtText(cp1252).replace('&', "&&");
+}
+
+QIcon iconFromImage(const Image& image)
+{
+    QImage wrapped = wrapImage(image);
+    return wrapped.isNull() ? QIcon() : QIcon(QPixmap::fromImage(wrapped));
+}
+
+// Fusion draws no check mark on a checked item that has an icon, so a checked
+// item shows this tick in its icon column instead of its icon.
+QIcon tickIcon()
+{
+    QPixmap pixmap(kMenuIconSize, kMenuIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QApplication::palette().color(QPalette::Text), 2));
+    const QPoint points[] = {{3, 8}, {6, 11}, {12, 4}};
+    painter.drawPolyline(points, 3);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Places the toolbar across the top of the client area and the status bar
+// across its bottom.
+void placeClientChildren()
+{
+    if (gGui.clientArea == nullptr) {
+        return;
+    }
+    QSize size = gGui.clientArea->size();
+    if (gGui.toolbar != nullptr) {
+        gGui.toolbar->setGeometry(0, 0, size.width(), gGui.toolbar->sizeHint().height());
+    }
+    if (gGui.statusBar != nullptr) {
+        int height = gGui.statusBar->height();
+        gGui.statusBar->setGeometry(0, size.height() - height, size.width(), height);
+    }
+}
+
+class MainWindow : public QMainWindow {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            postWindowEvent(EventKind::Activation);
+        }
+        return QMainWindow::event(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMainWindow::resizeEvent(event);
+        if (!isMinimized()) {
+            postWindowEvent(EventKind::Resize);
+        }
+    }
+
+    // Restoring a minimised window keeps its size, so no resize comes by itself.
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+                postWindowEvent(EventKind::Resize);
+            }
+        }
+    }
+
+    // The window stays open until the toolkit is shut down.
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        postWindowEvent(EventKind::CloseRequest);
+    }
+};
+
+class ClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeClientChildren();
+    }
+};
+
+// Typing a character while the menu is open chooses the first item whose
+// text begins with it, ignoring case.
+class LetterMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QString typed = event->text();
+        bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        if (plain && typed.size() == 1 && typed[0].isPrint() && !typed[0].isSpace()) {
+            if (QAction* action = firstItemStartingWith(typed)) {
+                if (action->isEnabled()) {
+                    // Choosing through Return closes the whole menu chain.
+                    setActiveAction(action);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QMenu::keyPressEvent(&enter);
+                }
+                return;
+            }
+        }
+        QMenu::keyPressEvent(event);
+    }
+
+private:
+    QAction* firstItemStartingWith(const QString& typed) const
+    {
+        const QList<QAction*> items = actions();
+        for (QAction* action : items) {
+            QString text = action->text().replace("&&", "&");
+            if (!action->isSeparator() && action->isVisible() &&
+                text.startsWith(typed, Qt::CaseInsensitive)) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+};
+
+CommandControls* findCommand(int commandId)
+{
+    auto found = gGui.commands.find(commandId);
+    return found == gGui.commands.end() ? nullptr : &found->second;
+}
+
+// Forgets the menu actions (deleted with their menus) and drops commands left
+// with neither a menu item nor a toolbar button.
+void forgetMenuActions()
+{
+    for (auto it = gGui.commands.begin(); it != gGui.commands.end();) {
+        it->second.menuAction = nullptr;
+        it->second.menuChecked = false;
+        it = it->second.toolAction == nullptr ? gGui.commands.erase(it) : std::next(it);
+    }
+    gGui.menus.clear();
+}
+
+void forgetToolActions()
+{
+    for (auto it = gGui.commands.begin(); it != gGui.commands.end();) {
+        it->second.toolAction = nullptr;
+        it = it->second.menuAction == nullptr ? gGui.commands.erase(it) : std::next(it);
+    }
+}
+
+// Centres the window's outer frame on its screen, reducing it to the screen
+// where it is larger.
+void centreOnScreen(QMainWindow* window, QSize inside)
+{
+    QRect screen = window->screen()->geometry();
+    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    QSize outer = (inside + frame).boundedTo(screen.size());
+    QSize reduced = outer - frame;
+    if (reduced != inside) {
+        window->setMinimumSize(reduced);
+        window->resize(reduced);
+    }
+    window->move(screen.x() + (screen.width() - outer.width()) / 2,
+                 screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+}  // namespace
+
+void destroyMainWindowWidgets()
+{
+    delete gGui.mainWindow;
+    gGui.mainWindow = nullptr;
+    gGui.clientArea = nullptr;
+    gGui.menuBar = nullptr;
+    gGui.toolbar = nullptr;
+    gGui.statusBar = nullptr;
+    gGui.statusLabel = nullptr;
+    gGui.commands.clear();
+    gGui.menus.clear();
+}
+
+bool createMainWindow(const std::string& title, int insideWidth, int insideHeight,
+                      const std::vector<Image>& appIcons)
+{
+    if (gGui.app == nullptr || insideWidth <= 0 || insideHeight <= 0) {
+        return false;
+    }
+    destroyDialog();
+    destroyAllScrollers();
+    destroyMainWindowWidgets();
+
+    auto* window = new MainWindow;
+    window->setWindowTitle(qtText(title));
+    QIcon icon;
+    for (const Image& image : appIcons) {
+        QImage wrapped = wrapImage(image);
+        if (!wrapped.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(wrapped));
+        }
+    }
+    window->setWindowIcon(icon);
+    gGui.clientArea = new ClientArea(window);
+    window->setCentralWidget(gGui.clientArea);
+    gGui.mainWindow = window;
+
+    QSize inside(insideWidth, insideHeight);
+    window->setMinimumSize(inside);
+    window->resize(inside);
+    centreOnScreen(window, inside);
+    window->showNormal();
+    // The frame's size is known once the window system has framed the window.
+    QCoreApplication::processEvents();
+    centreOnScreen(window, window->size());
+    return true;
+}
+
+bool createMenuBar(const std::vector<MenuSpec>& menus)
+{
+    if (gGui.mainWindow == nullptr) {
+        return false;
+    }
+    forgetMenuActions();
+    gGui.menuBar = new QMenuBar(gGui.mainWindow);
+    gGui.mainWindow->setMenuBar(gGui.menuBar);  // deletes any earlier one
+    for (const MenuSpec& spec : menus) {
+        auto* menu = new LetterMenu(escapeMnemonics(spec.title), gGui.menuBar);
+        gGui.menuBar->addMenu(menu);
+        gGui.menus[spec.title] = menu;
+        for (const MenuItemSpec& item : spec.items) {
+            if (item.commandId == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QIcon icon = iconFromImage(item.icon);
+            QAction* action = menu->addAction(icon, escapeMnemonics(item.label));
+            int commandId = item.commandId;
+            QObject::connect(action, &QAction::triggered, [commandId] { postCommand(commandId); });
+            CommandControls& controls = gGui.commands[commandId];
+            controls.menuAction = action;
+            controls.menuIcon = icon;
+            controls.menuChecked = false;
+        }
+    }
+    gGui.mainWindow->layout()->activate();
+    return true;
+}
+
+bool createToolbar(const std::vector<ToolButtonSpec>& buttons)
+{
+    if (gGui.clientArea == nullptr) {
+        return false;
+    }
+    delete gGui.toolbar;
+    forgetToolActions();
+    auto* toolbar = new QToolBar(gGui.clientArea);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(kMenuIconSize, kMenuIconSize));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolButtonSpec& spec : buttons) {
+        if (spec.commandId == 0) {
+            toolbar->addSeparator();
+            continue;
+        }
+        auto* action = new QAction(iconFromImage(spec.icon), qtText(spec.tooltip), toolbar);
+        action->setToolTip(qtText(spec.tooltip));
+        action->setCheckable(spec.toggle);
+        int commandId = spec.commandId;
+        QObject::connect(action, &QAction::triggered, [commandId] { postCommand(commandId); });
+        toolbar->addAction(action);
+        gGui.commands[commandId].toolAction = action;
+    }
+    gGui.toolbar = toolbar;
+    placeClientChildren();
+    toolbar->show();
+    return true;
+}
+
+void setMenuItemEnabled(int commandId, bool enabled)
+{
+    CommandControls* controls = findCommand(commandId);
+    if (controls != nullptr && controls->menuAction != nullptr) {
+        controls->menuAction->setEnabled(enabled);
+    }
+}
+
+void setMenuItemChecked(int commandId, bool checked)
+{
+    CommandControls* controls = findCommand(commandId);
+    if (controls != nullptr && controls->menuAction != nullptr) {
+        controls->menuChecked = checked;
+        controls->menuAction->setIcon(checked ? tickIcon() : controls->menuIcon);
+    }
+}
+
+void setToolButtonEnabled(int commandId, bool enabled)
+{
+    CommandControls* controls = findCommand(commandId);
+    if (controls != nullptr && controls->toolAction != nullptr) {
+        controls->toolAction->setEnabled(enabled);
+    }
+}
+
+void setToolButtonPressed(int commandId, bool pressed)
+{
+    CommandControls* controls = findCommand(commandId);
+    if (controls != nullptr && controls->toolAction != nullptr) {
+        controls->toolAction->setChecked(pressed);
+    }
+}
+
+bool menuItemEnabled(int commandId)
+{
+    CommandControls* controls = findCommand(commandId);
+    return controls != nullptr && controls->menuAction != nullptr &&
+           controls->menuAction->isEnabled();
+}
+
+bool menuItemChecked(int commandId)
+{
+    CommandControls* controls = findCommand(commandId);
+    return controls != nullptr && controls->menuAction != nullptr && controls->menuChecked;
+}
+
+bool toolButtonEnabled(int commandId)
+{
+    CommandControls* controls = findCommand(commandId);
+    return controls != nullptr && controls->toolAction != nullptr &&
+           controls->toolAction->isEnabled();
+}
+
+bool toolButtonPressed(int commandId)
+{
+    CommandControls* controls = findCommand(commandId);
+    return controls != nullptr && controls->toolAction != nullptr &&
+           controls->toolAction->isChecked();
+}
+
+WindowSize clientSize()
+{
+    if (gGui.clientArea == nullptr) {
+        return WindowSize{};
+    }
+    return WindowSize{gGui.clientArea->width(), gGui.clientArea->height()};
+}
+
+int menuBarHeight()
+{
+    return gGui.menuBar != nullptr ? gGui.menuBar->height() : 0;
+}
+
+void setMainWindowEnabled(bool enabled)
+{
+    if (gGui.mainWindow == nullptr) {
+        return;
+    }
+    gGui.mainWindow->setEnabled(enabled);
+    // Disabling a widget disables its child windows too; the dialog owned by
+    // the main window must stay usable while the main window waits for it.
+    if (!enabled && gGui.dialog != nullptr) {
+        gGui.dialog->setEnabled(true);
+    }
+}
+
+void activateMainWindow()
+{
+    if (gGui.mainWindow != nullptr) {
+        gGui.mainWindow->raise();
+        gGui.mainWindow->activateWindow();
+    }
+}
+
+void createStatusBar()
+{
+    if (gGui.clientArea == nullptr) {
+        return;
+    }
+    destroyStatusBar();
+    auto* statusBar = new QStatusBar(gGui.clientArea);
+    statusBar->setStyleSheet("QStatusBar::item { border: none; }");
+    applyDefaultFont(statusBar);
+    // A permanent widget: menus clear the temporary message when hovered.
+    auto* label = new QLabel(statusBar);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    statusBar->addPermanentWidget(label, 1);
+    statusBar->setFixedHeight(std::max(kMinStatusBarHeight, statusBar->sizeHint().height()));
+    gGui.statusBar = statusBar;
+    gGui.statusLabel = label;
+    placeClientChildren();
+    statusBar->show();
+}
+
+void destroyStatusBar()
+{
+    delete gGui.statusBar;
+    gGui.statusBar = nullptr;
+    gGui.statusLabel = nullptr;
+}
+
+bool statusBarExists()
+{
+    return gGui.statusBar != nullptr;
+}
+
+void showStatusText(const std::string& text)
+{
+    if (gGui.statusLabel != nullptr) {
+        gGui.statusLabel->setText(qtText(text));
+    }
+}
