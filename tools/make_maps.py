@@ -29,7 +29,6 @@ TERRAIN = {"path": ("path", "path"), "water": ("water", "shore")}
 
 def new_map(name, width, height):
     return {"name": name, "width": width, "height": height,
-            "cells": [["grass"] * width for _ in range(height)],
             "terrain": {kind: set() for kind in TERRAIN},
             "doors": set(), "objects": {}}
 
@@ -62,7 +61,7 @@ def put_rows(plan, x, y, rows):
 def house(plan, x, y, walls, roof_rows=2, chimney=None):
     """A house whose wall row is spelt by `walls` ("d" door, "w" window,
     "." plain); the roof of roof_rows rows sits above it, with an optional
-    chimney at that column of the ridge. Returns the door's column."""
+    chimney at that column of the ridge. Returns the door's cell, if any."""
     width = len(walls) + 2
     ridge = ["roof_tl"] + ["roof_t"] * (width - 2) + ["roof_tr"]
     if chimney is not None:
@@ -88,8 +87,8 @@ def big_tree(plan, x, y):
     put_rows(plan, x, y, [["tree_tl", "tree_tr"], ["tree_bl", "tree_br"]])
 
 
-def fence_ring(plan, left, top, right, bottom, gate=None):
-    """A fence around an inclusive rectangle; `gate` is a cell left open."""
+def fence_ring(plan, left, top, right, bottom, gates=()):
+    """A fence around an inclusive rectangle, leaving the `gates` cells open."""
     for x in range(left + 1, right):
         put(plan, x, top, "fence")
         put(plan, x, bottom, "fence")
@@ -100,8 +99,8 @@ def fence_ring(plan, left, top, right, bottom, gate=None):
     put(plan, right, top, "fence_ne")
     put(plan, left, bottom, "fence_sw")
     put(plan, right, bottom, "fence_se")
-    if gate is not None:
-        plan["objects"].pop(gate, None)
+    for gate in gates:
+        del plan["objects"][gate]
 
 
 def edge_tile(kind, same):
@@ -133,7 +132,7 @@ def resolve(plan, seed):
     border, so a road leaving the map gets no edge there; doors count as path,
     so the path below a door meets it without a grass edge."""
     width, height = plan["width"], plan["height"]
-    cells = [row[:] for row in plan["cells"]]
+    cells = [["grass"] * width for _ in range(height)]
     for kind, area in plan["terrain"].items():
         joined = area | plan["doors"] if kind == "path" else area
 
@@ -213,19 +212,12 @@ def small_map():
     paint(plan, "water", 11, 0, 15, 4)
     footpath(plan, house(plan, 2, 2, "wdw", chimney=3), 7)
     big_tree(plan, 7, 1)
-    put(plan, 9, 4, "bush")
-    put(plan, 2, 5, "flowers_red")
-    put(plan, 5, 5, "flowers_mixed")
-    put(plan, 7, 4, "barrel")
-    put(plan, 7, 5, "logs")
-    put(plan, 10, 6, "sign")
-    put(plan, 13, 2, "water_lily")
     big_tree(plan, 1, 10)
-    put(plan, 4, 10, "stump")
-    put(plan, 8, 10, "rock")
-    put(plan, 11, 10, "pine")
-    put(plan, 14, 9, "pine")
-    put_rows(plan, 12, 9, [["flowers_mixed"]])
+    for x, y, name in ((9, 4, "bush"), (2, 5, "flowers_red"), (5, 5, "flowers_mixed"),
+                       (7, 4, "barrel"), (7, 5, "logs"), (10, 6, "sign"),
+                       (13, 2, "water_lily"), (4, 10, "stump"), (8, 10, "rock"),
+                       (11, 10, "pine"), (14, 9, "pine"), (12, 9, "flowers_mixed")):
+        put(plan, x, y, name)
     return plan
 
 
@@ -254,8 +246,7 @@ def village_map():
     for x, walls, chimney in ((4, "wdw", 3), (11, "wdww", 2)):
         footpath(plan, house(plan, x, 23, walls, chimney=chimney), 27)
     farm_door = house(plan, 38, 2, "wdw.", chimney=4)
-    fence_ring(plan, 38, 7, 45, 12, gate=(40, 7))
-    plan["objects"].pop((42, 12))
+    fence_ring(plan, 38, 7, 45, 12, gates=((40, 7), (42, 12)))
     for y in range(8, 12):
         for x in range(39, 45):
             put(plan, x, y, "crops")
@@ -309,14 +300,18 @@ def main():
     args = parser.parse_args()
     out_dir = os.path.join(ROOT, "demo", "map")
     os.makedirs(out_dir, exist_ok=True)
-    sheet = read_bmp(os.path.join(ROOT, "demo", "tiles", "tiles.bmp")) if args.preview_dir else None
+    sheet = read_bmp(os.path.join(ROOT, "demo", "tiles", "tiles.bmp"))
+    if sheet[1] != TILE * len(TILE_INDEX):
+        print("demo/tiles/tiles.bmp does not match make_tiles.py: run make_tiles.py first",
+              file=sys.stderr)
+        return 1
     for seed, plan in enumerate((small_map(), village_map())):
         blob = encode_map(plan["name"], resolve(plan, seed))
         path = os.path.join(out_dir, plan["name"] + ".map")
         with open(path, "wb") as out:
             out.write(blob)
         print("%s: %d x %d, %d bytes" % (path, plan["width"], plan["height"], len(blob)))
-        if sheet:
+        if args.preview_dir:
             render_preview(os.path.join(args.preview_dir, plan["name"] + ".png"), blob, sheet)
     return 0
 

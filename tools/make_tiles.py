@@ -6,8 +6,10 @@ a pond with its shores, trees, rocks, houses, fences and village props. Each
 tile is kept below as a text grid, one character per pixel, coloured through
 PALETTE. Terrain edge tiles are named after the side where the grass lies
 (path_n has grass along its top); the "i" corners are inner corners, where
-grass only fills that corner. Multi-tile pictures (the big tree, the well) are
-drawn as one grid and cut into tiles row by row.
+grass only fills that corner. path_v and path_h are narrow footpaths, and
+path_join is a road's top edge opened for a footpath coming down into it.
+Multi-tile pictures (the big tree, the well) are drawn as one grid and cut
+into tiles row by row.
 
 Usage: make_tiles.py [--preview contact_sheet.png]
 """
