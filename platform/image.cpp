@@ -91,16 +91,22 @@ bool hasAlpha(const Image& image)
 
 bool createImage(Image& image, int width, int height, PixelFormat format)
 {
-    releaseImage(image);
     if (width <= 0 || height <= 0) {
+        releaseImage(image);
         return false;
     }
     const std::uint64_t bpp = static_cast<std::uint64_t>(bytesPerPixel(format));
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bpp + 3) / 4 * 4;
     const std::uint64_t total = stride * static_cast<std::uint64_t>(height);
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bpp > kMaxImageBytes ||
-        total > kMaxImageBytes) {
+    if (total > kMaxImageBytes) {
+        releaseImage(image);
         return false;
+    }
+    // Views are rebuilt at the same size again and again: reusing the buffer
+    // spares a fresh allocation of up to a hundred megabytes each time. A
+    // buffer far larger than needed is given back instead.
+    if (image.pixels.capacity() / 2 > total) {
+        releaseImage(image);
     }
     try {
         image.pixels.assign(static_cast<std::size_t>(total), 0);
@@ -173,8 +179,10 @@ bool resizeNearest(const Image& source, Image& destination, int width, int heigh
             std::memcpy(target, row, rowBytes);
         } else if (wholeFactor) {
             for (int x = 0; x < source.width; ++x, row += bpp) {
-                for (int k = 0; k < factor; ++k, target += bpp) {
-                    std::memcpy(target, row, static_cast<std::size_t>(bpp));
+                for (int k = 0; k < factor; ++k) {
+                    for (int c = 0; c < bpp; ++c) {
+                        *target++ = row[c];
+                    }
                 }
             }
         } else {
