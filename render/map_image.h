@@ -16,6 +16,9 @@ void createMapImage();
 void drawCell(int x, int y);
 // Draws every cell, then refreshView().
 void redrawAllCells();
+// How many cells drawCell has drawn since the program started; lets tests and
+// benchmarks check that an edit redraws only what it changed.
+std::uint64_t drawnCellCount();
 
 // Draws tile `tile` of `tileset` into `image` at cell (x, y): opaque tiles
 // replace the cell's pixels, tiles with alpha are blended over them, and the

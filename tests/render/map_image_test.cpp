@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "platform/image_file.h"
+#include "render/map_image.h"
+#include "render/map_view.h"
+#include "render/tileset.h"
+#include "tests/document/scratch_folder.h"
+#include "tests/render/pixel_expectations.h"
+
+namespace {
+
+class MapImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetEditorState();
+        gEditor.zoom = 1;
+        startCanvasMirror();
+    }
+    void TearDown() override
+    {
+        stopCanvasMirror();
+        releaseImage(gMapImage);
+        releaseImage(gViewImage);
+        gTileset = Image{};
+    }
+    void openMap(int width, int height, const Image& sheet)
+    {
+        gTileset = sheet;
+        ASSERT_TRUE(createNewMap("m", width, height));
+        createMapImage();
+    }
+};
+
+bool allBlack(const Image& image)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (pixelValue(image, x, y) != 0x000000FF) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+const std::int32_t kTileValues[] = {0, 1, 2, 3, 1000, -1, INT32_MAX, INT32_MIN, 4, 5, 7};
+
+TEST_F(MapImageTest, EveryTileIndexDrawsItsSheetRowsOrNothing)
+{
+    struct Case {
+        const char* name;
+        int sheetWidth;
+        int sheetHeight;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"partial last tile", 8, 20, false},
+        {"narrower than a tile", 5, 40, false},
+        {"wider than a tile", 16, 32, false},
+        {"alpha, partial last tile", 8, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image sheet = makeSheet(c.sheetWidth, c.sheetHeight, c.alpha);
+        openMap(12, 8, sheet);
+        ASSERT_EQ(gMapImage.width, 96);
+        ASSERT_EQ(gMapImage.height, 64);
+        ASSERT_EQ(gMapImage.format, PixelFormat::Rgb24);
+        EXPECT_TRUE(allBlack(gMapImage));
+        for (int i = 0; i < 96; ++i) {
+            gDocument.tiles.at(i % 12, i / 12) = kTileValues[i % std::size(kTileValues)];
+        }
+        redrawAllCells();
+        EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, sheet)));
+
+        Image rendered;
+        ASSERT_TRUE(renderMapImage(gDocument, sheet, rendered));
+        EXPECT_TRUE(samePixels(rendered, gMapImage));
+    }
+}
+
+TEST_F(MapImageTest, PartialTileShowsTheSheetEndThenBlack)
+{
+    const Image sheet = makeSheet(8, 20, false);
+    openMap(12, 8, sheet);
+    gDocument.tiles.at(4, 3) = 2;
+    drawCell(4, 3);
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            const std::uint32_t expected = j < 4 ? pixelValue(sheet, i, 16 + j) : 0x000000FF;
+            EXPECT_EQ(pixelValue(gMapImage, 32 + i, 24 + j), expected) << i << ", " << j;
+        }
+    }
+}
+
+TEST_F(MapImageTest, AlphaTilesBlendOverWhatTheCellShowed)
+{
+    const Image sheet = makeSheet(8, 20, true);
+    openMap(12, 8, sheet);
+    redrawAllCells();
+    Image expected = expectedMapImage(gDocument.tiles, sheet);
+    const Image before = gMapImage;
+
+    struct Paint {
+        int x;
+        int y;
+        std::int32_t tile;
+    };
+    const Paint paints[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 1000}, {4, 1, -1}, {1, 1, 2}};
+    for (const Paint& p : paints) {
+        gDocument.tiles.at(p.x, p.y) = p.tile;
+        drawCell(p.x, p.y);
+        expectTileDrawn(expected, sheet, p.tile, p.x, p.y);
+    }
+    EXPECT_TRUE(samePixels(gMapImage, expected));
+    // A tile wholly off the sheet is transparent: the cell keeps its pixels.
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(pixelValue(gMapImage, 24 + i, 8 + j), pixelValue(before, 24 + i, 8 + j));
+        }
+    }
+}
+
+TEST_F(MapImageTest, CellsOffTheMapAreIgnored)
+{
+    openMap(12, 8, makeSheet(8, 16, false));
+    redrawAllCells();
+    const Image before = gMapImage;
+    const std::uint64_t drawn = drawnCellCount();
+    const Cell offMap[] = {{-2, -2}, {12, 0}, {0, -1}, {0, 8}, {INT_MIN, INT_MAX}};
+    for (const Cell& cell : offMap) {
+        drawCell(cell.x, cell.y);
+    }
+    EXPECT_TRUE(samePixels(gMapImage, before));
+    EXPECT_EQ(drawnCellCount(), drawn);
+}
+
+TEST_F(MapImageTest, MapWithoutCellsHasNoImageAndShowsNothing)
+{
+    openMap(0, 0, makeSheet(8, 16, false));
+    EXPECT_TRUE(isEmpty(gMapImage));
+    drawCell(0, 0);
+    redrawAllCells();
+    EXPECT_TRUE(isEmpty(gMapImage));
+    EXPECT_EQ(presentCount(CanvasId::Map), 0);
+
+    Image picture;
+    EXPECT_FALSE(renderMapImage(gDocument, gTileset, picture));
+}
+
+TEST_F(MapImageTest, NewImageReplacesTheOldOneAllBlack)
+{
+    openMap(12, 8, makeSheet(8, 16, false));
+    redrawAllCells();
+    ASSERT_FALSE(allBlack(gMapImage));
+    ASSERT_TRUE(createNewMap("n", 20, 9));
+    createMapImage();
+    EXPECT_EQ(gMapImage.width, 160);
+    EXPECT_EQ(gMapImage.height, 72);
+    EXPECT_TRUE(allBlack(gMapImage));
+}
+
+using TilesetFileTest = ScratchFolderTest;
+
+TEST_F(TilesetFileTest, LoadsBySheetContentWhateverTheName)
+{
+    EXPECT_FALSE(loadTileset());
+
+    const Image sheet = makeSheet(8, 24, false);
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(sheet, png));
+    std::filesystem::create_directory("tiles");
+    writeFileBytes("tiles/tiles.bmp", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(loadTileset());
+    EXPECT_TRUE(samePixels(gTileset, sheet));
+
+    writeFileBytes("tiles/tiles.bmp", "not an image");
+    EXPECT_FALSE(loadTileset());
+    EXPECT_TRUE(samePixels(gTileset, sheet));
+    gTileset = Image{};
+}
+
+}  // namespace

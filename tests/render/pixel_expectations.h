@@ -1,0 +1,54 @@
+#pragma once
+// Tile sheets made in code, and pixel-by-pixel expectations of the map image,
+// the map view and the palette computed straight from the drawing rules,
+// without the code under test.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "platform/image.h"
+#include "platform/ui.h"
+
+// A sheet in which every pixel has its own colour (never black); with alpha,
+// the pixels cycle through alpha 0, 90, 200 and 255.
+Image makeSheet(int width, int height, bool alpha, std::uint32_t seed = 1);
+
+// Pixel (x, y) of `image` as R, G, B, A (A 255 without alpha).
+std::uint32_t pixelValue(const Image& image, int x, int y);
+
+// Whole-image comparison: size, format and every pixel; names the first
+// differing pixel.
+::testing::AssertionResult samePixels(const Image& actual, const Image& expected);
+
+// What drawing tile `tile` of `sheet` into cell (x, y) does to `picture`:
+// sheet pixel (i, 8 * tile + j), or a transparent black one off the sheet,
+// replaces or is blended over picture pixel (8x + i, 8y + j).
+void expectTileDrawn(Image& picture, const Image& sheet, std::int64_t tile, int x, int y);
+
+// A black picture of `tiles` with every cell drawn once.
+Image expectedMapImage(const TileGrid& tiles, const Image& sheet);
+
+// The map view: every map pixel a zoom x zoom block, the grey grid on the
+// first pixel row and column of every cell but those of row and column 0, and
+// the cursor box's three outlines at `hover` when `cursor`.
+Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover);
+
+// `surface` after the sheet, enlarged three times, is drawn over it and the
+// selection box is drawn for `tile`.
+Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t tile);
+
+// A white image of the given size, as a new canvas is.
+Image whiteImage(int width, int height);
+
+// Stands in for the toolkit's canvases: every presentCanvas copies only the
+// changed rectangle into a mirror of that canvas, so the mirror shows what a
+// real canvas would. A presented image of another size replaces the mirror's
+// size (the canvas was resized) and keeps its old pixels where they fit.
+void startCanvasMirror();
+void stopCanvasMirror();
+const Image& mirroredCanvas(CanvasId canvas);
+int presentCount(CanvasId canvas);
+PixelRect lastPresentedRect(CanvasId canvas);
