@@ -1,0 +1,174 @@
+// Tool, zoom, grid and About commands.
+
+#include <QAction>
+#include <QScrollArea>
+
+#include "app/command_ids.h"
+#include "app/commands.h"
+#include "app/event_loop.h"
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "editor_fixture.h"
+#include "platform/gui.h"
+#include "platform/qt_access.h"
+#include "platform/ui_script.h"
+#include "render/map_view.h"
+
+namespace {
+
+std::vector<bool> pressed(std::initializer_list<int> commandIds)
+{
+    std::vector<bool> states;
+    for (int commandId : commandIds) {
+        states.push_back(toolButtonPressed(commandId));
+    }
+    return states;
+}
+
+}  // namespace
+
+TEST_F(EditorTest, ToolCommandsPressExactlyTheChosenButton)
+{
+    writeMap("map/a.map", "a", 12, 8);
+    startEditor("map/a.map");
+    menuItemAction(kCommandSquare)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.activeTool, Tool::Square);
+    EXPECT_EQ(pressed({kCommandPen, kCommandSquare, kCommandFill}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(menuItemChecked(kCommandSquare));
+
+    // Clicking the pressed button releases it for a moment; the command presses it again.
+    toolButtonAction(kCommandSquare)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.activeTool, Tool::Square);
+    EXPECT_TRUE(toolButtonPressed(kCommandSquare));
+
+    toolButtonAction(kCommandFill)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.activeTool, Tool::Fill);
+    EXPECT_EQ(pressed({kCommandPen, kCommandSquare, kCommandFill}),
+              (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
+{
+    writeMap("map/a.map", "a", 12, 8);
+    startEditor("map/a.map");
+    sendCommand(kCommandZoom2);
+    EXPECT_EQ(gEditor.zoom, 2);
+    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(192, 128));
+    QWidget* viewport = scrollAreaWidget(ScrollerId::Map)->viewport();
+    EXPECT_EQ(canvasWidget(CanvasId::Map)->mapTo(viewport, QPoint(0, 0)),
+              QPoint((viewport->width() - 192) / 2, (viewport->height() - 128) / 2));
+    EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(gViewImage.width, 192);
+    EXPECT_EQ(gViewImage.height, 128);
+
+    sendCommand(kCommandZoom3);
+    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(288, 192));
+    EXPECT_EQ(gViewImage.width, 288);
+    // A map event now maps positions by 24-pixel cells.
+    sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
+    sendMapEvent(CanvasEventKind::PointerMove, 24, 23);
+    EXPECT_EQ(gEditor.hoverCell, (Cell{1, 0}));
+}
+
+TEST_F(EditorTest, GridFromTheMenuMovesTheCheckMarkButNotTheButton)
+{
+    writeMap("map/a.map", "a", 12, 8);
+    startEditor("map/a.map");
+    menuItemAction(kCommandGrid)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.gridVisible, 1);
+    EXPECT_TRUE(menuItemChecked(kCommandGrid));
+    EXPECT_FALSE(toolButtonPressed(kCommandGrid));
+    // The grid line on the top row of map row 1 is grey.
+    Rgb line = pixelColour(gViewImage, 3, 8);
+    EXPECT_EQ(std::vector<int>({line.r, line.g, line.b}), std::vector<int>({192, 192, 192}));
+
+    menuItemAction(kCommandGrid)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.gridVisible, 0);
+    EXPECT_FALSE(menuItemChecked(kCommandGrid));
+
+    // From the toolbar the button, the check mark and the grid change together.
+    toolButtonAction(kCommandGrid)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.gridVisible, 1);
+    EXPECT_TRUE(menuItemChecked(kCommandGrid));
+    EXPECT_TRUE(toolButtonPressed(kCommandGrid));
+}
+
+TEST_F(EditorTest, OpeningAViewBringsTheToolbarInLineWithTheResetState)
+{
+    writeMap("map/a.map", "a", 12, 8);
+    startEditor("map/a.map");
+    sendCommand(kCommandFill);
+    sendCommand(kCommandZoom3);
+    toolButtonAction(kCommandGrid)->trigger();
+    handlePendingEvents();
+    ASSERT_TRUE(toolButtonPressed(kCommandGrid));
+
+    // New over a Saved map, left with "Annuler", rebuilds the view of the same map.
+    setDialogShownHook([] {
+        QMetaObject::invokeMethod(dialogWidget(WidgetId::CancelButton), "click");
+    });
+    sendCommand(kCommandNew);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gEditor.activeTool, Tool::Pen);
+    EXPECT_EQ(gEditor.zoom, 1);
+    EXPECT_EQ(gEditor.gridVisible, 0);
+    EXPECT_EQ(pressed({kCommandPen, kCommandSquare, kCommandFill, kCommandZoom1, kCommandZoom2,
+                       kCommandZoom3, kCommandGrid}),
+              (std::vector<bool>{true, false, false, true, false, false, false}));
+    EXPECT_FALSE(menuItemChecked(kCommandGrid));
+    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
+}
+
+TEST_F(EditorTest, ASquarePendingWhenTheToolChangesIsCommittedAtOnce)
+{
+    writeMap("map/a.map", "a", 12, 8);
+    startEditor("map/a.map");
+    sendCommand(kCommandSquare);
+    gEditor.currentTile = 4;
+    sendMapEvent(CanvasEventKind::PointerEnter, 1, 1);
+    sendMapEvent(CanvasEventKind::LeftDown, 1 * 8, 1 * 8);
+    sendMapEvent(CanvasEventKind::PointerMove, 3 * 8, 2 * 8);
+    ASSERT_EQ(gDocument.tiles.at(2, 2), 0);  // still a preview
+
+    // A tool command handled before the stroke's end commits the square.
+    sendCommand(kCommandPen);
+    EXPECT_EQ(gEditor.squareAnchor, kNoSquareAnchor);
+    for (int y = 1; y <= 2; ++y) {
+        for (int x = 1; x <= 3; ++x) {
+            EXPECT_EQ(gDocument.tiles.at(x, y), 4) << x << "," << y;
+        }
+    }
+    // The stroke's end (pointerInside was cleared) paints nothing more.
+    sendMapEvent(CanvasEventKind::LeftUp, 5 * 8, 5 * 8);
+    EXPECT_EQ(gDocument.tiles.at(5, 5), 0);
+
+    // Painting afterwards with Square again starts a fresh square.
+    sendCommand(kCommandSquare);
+    gEditor.currentTile = 1;
+    sendMapEvent(CanvasEventKind::PointerEnter, 1, 1);
+    sendMapEvent(CanvasEventKind::LeftDown, 6 * 8, 6 * 8);
+    sendMapEvent(CanvasEventKind::LeftUp, 6 * 8, 6 * 8);
+    EXPECT_EQ(gDocument.tiles.at(6, 6), 1);
+    EXPECT_EQ(gDocument.tiles.at(2, 2), 4);
+}
+
+TEST_F(EditorTest, AboutShowsTheBuildDateAndCredit)
+{
+    EXPECT_EQ(formatUtcTime(1360019526, "%dd/%mm/%yy %hhh%ii"), "04/02/13 23h12");
+    EXPECT_EQ(formatUtcTime(0, "[%yy-%mm-%dd %hh:%ii] %x%"), "[70-01-01 00:00] %x%");
+    std::string text = aboutText();
+    EXPECT_EQ(text.rfind("Fernwick Duskvale map editor v0.1 - 04/02/13 23h12 - ", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("Fernwick Duskvale map editor v0.1 - 04/02/13 23h12 - ").size());
+
+    startEditor();
+    expectMessageBox("About...", text, MessageButtons::Ok, MessageAnswer::Ok);
+    sendCommand(kCommandAbout);
+}

@@ -1,0 +1,141 @@
+#include "editor_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "app/event_loop.h"
+#include "app/main_window.h"
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "document/map_file.h"
+#include "platform/event_queue.h"
+#include "platform/files.h"
+#include "platform/gui.h"
+#include "platform/image_file.h"
+#include "platform/ui_script.h"
+
+Rgb testTileColour(int tile)
+{
+    return Rgb{static_cast<std::uint8_t>(40 * tile), static_cast<std::uint8_t>(250 - 30 * tile),
+               static_cast<std::uint8_t>(100 + tile)};
+}
+
+namespace {
+
+// The tile sheet as a PNG stored under the bitmap's name: the editor
+// recognises it by content.
+void writeTestTileSheet(const std::string& path)
+{
+    Image sheet;
+    ASSERT_TRUE(createImage(sheet, 8, 8 * kTestTileCount, PixelFormat::Rgb24));
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = 0; x < sheet.width; ++x) {
+            setPixelColour(sheet, x, y, testTileColour(y / 8));
+        }
+    }
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(sheet, png));
+    ASSERT_TRUE(replaceFile(path, png));
+}
+
+void postAndHandle(const Event& event)
+{
+    postEvent(event);
+    handlePendingEvents();
+}
+
+}  // namespace
+
+void EditorTest::SetUp()
+{
+    previousFolder_ = std::filesystem::current_path();
+    root = std::filesystem::temp_directory_path() /
+           ("tessellor-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "tiles");
+    std::filesystem::create_directories(root / "map");
+    std::filesystem::current_path(root);
+    writeTestTileSheet("tiles/tiles.bmp");
+    gDocument = MapDocument{};
+    gDocumentState = DocumentState::NoMap;
+    resetEditorState();
+    resetEventLoop();
+    startUiScript();
+}
+
+void EditorTest::TearDown()
+{
+    if (editorStarted_) {
+        shutDown();
+    }
+    std::vector<std::string> errors = finishUiScript();
+    std::ostringstream text;
+    for (const std::string& error : errors) {
+        text << error << "\n";
+    }
+    EXPECT_TRUE(errors.empty()) << text.str();
+    injectWriteFailureAfter(-1);
+    std::filesystem::current_path(previousFolder_);
+    std::filesystem::remove_all(root);
+}
+
+void EditorTest::startEditor(const std::string& mapPath)
+{
+    static char programName[] = "tessellor";
+    static char* arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+    ASSERT_TRUE(initGui(argumentCount, arguments));
+    editorStarted_ = true;
+    ASSERT_TRUE(buildMainWindow());
+    openCommandLineMap(mapPath);
+    handlePendingEvents();
+}
+
+void EditorTest::writeMap(const std::string& path, const std::string& name, int width, int height,
+                          std::int32_t tile)
+{
+    MapDocument document;
+    document.name = name;
+    document.width = width;
+    document.height = height;
+    ASSERT_TRUE(makeZeroGrid(document.tiles, width, height));
+    for (std::int32_t& cell : document.tiles.cells) {
+        cell = tile;
+    }
+    ASSERT_TRUE(replaceFile(path, encodeMapFile(document)));
+}
+
+void EditorTest::sendMapEvent(CanvasEventKind kind, int x, int y)
+{
+    Event event;
+    event.kind = EventKind::Widget;
+    event.widget = WidgetId::MapCanvas;
+    event.canvas = CanvasEvent{kind, x, y};
+    postAndHandle(event);
+}
+
+void EditorTest::sendPaletteEvent(CanvasEventKind kind, int x, int y)
+{
+    Event event;
+    event.kind = EventKind::Widget;
+    event.widget = WidgetId::PaletteCanvas;
+    event.canvas = CanvasEvent{kind, x, y};
+    postAndHandle(event);
+}
+
+void EditorTest::sendCommand(int commandId)
+{
+    Event event;
+    event.kind = EventKind::Command;
+    event.commandId = commandId;
+    postAndHandle(event);
+}
+
+std::string readWholeText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}

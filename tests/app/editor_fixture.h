@@ -1,0 +1,41 @@
+#pragma once
+// Runs the whole editor in-process (headless Qt) inside a fresh working folder
+// holding a small tile sheet and a map folder, with every prompt scripted.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/canvas_event.h"
+#include "platform/image.h"
+
+// Tile n of the test sheet is a solid colour.
+Rgb testTileColour(int tile);
+constexpr int kTestTileCount = 6;
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the main window and opens `mapPath` (if any) as the command line would.
+    void startEditor(const std::string& mapPath = "");
+    // Writes a ".map" file of the given size whose cells are all `tile`.
+    void writeMap(const std::string& path, const std::string& name, int width, int height,
+                  std::int32_t tile = 0);
+
+    // Queues one event as the toolkit would and lets the editor handle it.
+    void sendMapEvent(CanvasEventKind kind, int x, int y);
+    void sendPaletteEvent(CanvasEventKind kind, int x, int y);
+    void sendCommand(int commandId);
+
+    std::filesystem::path root;
+
+private:
+    std::filesystem::path previousFolder_;
+    bool editorStarted_ = false;
+};
+
+std::string readWholeText(const std::string& path);

@@ -1,0 +1,147 @@
+// The new-map dialog driven through its real widgets while the editor's own
+// dialog loop runs.
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/new_map_dialog.h"
+#include "document/map_document.h"
+#include "editor_fixture.h"
+#include "platform/gui.h"
+#include "platform/qt_access.h"
+
+namespace {
+
+// Runs the steps one after the other, each from the toolkit's event loop once
+// the editor has handled what the previous step caused.
+void runDialogSteps(std::vector<std::function<void()>> steps)
+{
+    auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto runNext = std::make_shared<std::function<void()>>();
+    *runNext = [remaining, runNext] {
+        if (remaining->empty()) {
+            return;
+        }
+        std::function<void()> step = remaining->front();
+        remaining->erase(remaining->begin());
+        step();
+        QTimer::singleShot(0, *runNext);
+    };
+    setDialogShownHook(*runNext);
+}
+
+void typeInto(QWidget* widget, const char* text)
+{
+    QTest::keyClicks(widget, text);
+}
+
+void retype(WidgetId spin, const char* text)
+{
+    QLineEdit* field = dialogSpinTextField(spin);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+QRect geometryOf(WidgetId id)
+{
+    return dialogWidget(id)->geometry();
+}
+
+}  // namespace
+
+TEST_F(EditorTest, OkIsEnabledExactlyWhileTheNameIsNotEmpty)
+{
+    startEditor();
+    std::vector<bool> okEnabled;
+    auto recordOk = [&okEnabled] { okEnabled.push_back(dialogWidget(WidgetId::OkButton)->isEnabled()); };
+    runDialogSteps({
+        recordOk,
+        [] { typeInto(dialogWidget(WidgetId::NameField), "x"); },
+        recordOk,
+        [] { QTest::keyClick(dialogWidget(WidgetId::NameField), Qt::Key_Backspace); },
+        recordOk,
+        [] { typeInto(dialogWidget(WidgetId::NameField), "   "); },
+        recordOk,
+        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+    });
+    sendCommand(kCommandNew);
+    EXPECT_EQ(okEnabled, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.name, "   ");
+    EXPECT_EQ(gDocument.width, 12);
+    EXPECT_EQ(gDocument.height, 8);
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
+}
+
+TEST_F(EditorTest, SpinBoxesKeepTheLastValidValue)
+{
+    startEditor();
+    runDialogSteps({
+        [] { typeInto(dialogWidget(WidgetId::NameField), "m"); },
+        [] { retype(WidgetId::WidthSpin, "300"); },
+        [] { retype(WidgetId::HeightSpin, "7"); },
+        [] { QTest::mouseClick(dialogSpinArrow(WidgetId::HeightSpin, true), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+    });
+    sendCommand(kCommandNew);
+    EXPECT_EQ(gDocument.name, "m");
+    EXPECT_EQ(gDocument.width, 12);
+    EXPECT_EQ(gDocument.height, 9);
+}
+
+TEST_F(EditorTest, AnnulerLeavesTheDocumentAsItWas)
+{
+    writeMap("map/a.map", "a", 20, 10, 2);
+    startEditor("map/a.map");
+    runDialogSteps({
+        [] { typeInto(dialogWidget(WidgetId::NameField), "other"); },
+        [] { retype(WidgetId::WidthSpin, "40"); },
+        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+    });
+    sendCommand(kCommandNew);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.name, "a");
+    EXPECT_EQ(gDocument.width, 20);
+    EXPECT_EQ(gDocument.tiles.at(19, 9), 2);
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
+}
+
+TEST_F(EditorTest, DialogHasItsTitleSizeAndWidgets)
+{
+    startEditor();
+    QString title;
+    QSize size;
+    std::vector<QRect> geometries;
+    bool mainEnabled = true;
+    bool dialogEnabled = false;
+    runDialogSteps({
+        [&] {
+            title = dialogWindow()->windowTitle();
+            size = dialogWindow()->size();
+            mainEnabled = mainWindowWidget()->isEnabled();
+            dialogEnabled = dialogWindow()->isEnabled();
+            for (WidgetId id : {WidgetId::NameField, WidgetId::WidthSpin, WidgetId::HeightSpin,
+                                WidgetId::OkButton, WidgetId::CancelButton}) {
+                geometries.push_back(geometryOf(id));
+            }
+        },
+        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+    });
+    sendCommand(kCommandNew);
+    EXPECT_EQ(title.toStdString(), "Nouvelle carte");
+    EXPECT_EQ(size, QSize(293, 79));
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(dialogEnabled);
+    EXPECT_EQ(geometries, (std::vector<QRect>{QRect(6, 16, 192, 20), QRect(51, 54, 40, 20),
+                                              QRect(141, 54, 40, 20), QRect(204, 1, 88, 24),
+                                              QRect(204, 26, 88, 24)}));
+    EXPECT_EQ(gDocumentState, DocumentState::NoMap);
+}
