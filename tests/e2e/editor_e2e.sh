@@ -68,9 +68,10 @@ expect_exit_zero "close without a map"
   for _ in $(seq 96); do printf '\x05\x00\x00\x00'; done
 } > map/e2e.map
 start_editor map/e2e.map
-eval "$(xdotool getwindowgeometry --shell "$window")"
-origin_x=$X
-origin_y=$Y
+# The inside of the window on the screen (xdotool's own geometry counts the
+# frame twice under a reparenting window manager).
+origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
 
 # Tools menu (File, then Right), "f" chooses Fill.
 xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
