@@ -1,0 +1,8 @@
+#pragma once
+// tessellor-cli: converts ".map" files to Z80 source and PNG pictures, reports
+// on them and makes empty ones, through the same reader, exporter and renderer
+// as the editor. Never prompts, never plays a sound.
+
+// Runs one command line; returns the exit status: 0 done, 1 the work failed
+// (reported on standard error), 2 wrong usage.
+int runCli(int argc, char** argv);
