@@ -121,10 +121,11 @@ protected:
         }
     }
 
-    // Qt reports the second press of a double click as a press followed by
-    // this event; the press has already been posted.
+    // Qt reports the second press of a double click as this event alone: it
+    // is a press, followed by the double-click notice.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
+        mousePressEvent(event);
         if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
             post(CanvasEventKind::DoubleClick, event->position().toPoint());
         }

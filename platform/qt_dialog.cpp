@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -193,6 +194,25 @@ private:
     QToolButton* down_ = nullptr;
 };
 
+// Narrows the letter spacing of a label whose visible text is slightly wider
+// than the label, so that its last characters are not cut off (faces differ in
+// width from the one the dialog was laid out for).
+void fitLabelText(QLabel* label, int width)
+{
+    constexpr qreal kMostNarrowing = 1.0;  // pixels per character gap
+    QString shown = label->text();
+    while (shown.endsWith(' ')) {
+        shown.chop(1);
+    }
+    qreal excess = QFontMetricsF(label->font()).horizontalAdvance(shown) - width;
+    if (excess > 0 && shown.size() > 1) {
+        QFont font = label->font();
+        qreal narrowing = std::min(excess / (shown.size() - 1), kMostNarrowing);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -narrowing);
+        label->setFont(font);
+    }
+}
+
 QRect qtRect(PixelRect rect)
 {
     return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
@@ -265,6 +285,7 @@ void addDialogLabel(PixelRect geometry, const std::string& text)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         addDialogWidget(label, qtRect(geometry));
+        fitLabelText(label, geometry.width);
     }
 }
 

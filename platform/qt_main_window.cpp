@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kMenuIconSize = 16;
 constexpr int kMinStatusBarHeight = 18;
+// The document view starts 28 pixels down the client area, below the toolbar.
+constexpr int kToolbarHeight = 28;
 
 void postWindowEvent(EventKind kind)
 {
@@ -78,7 +80,7 @@ void placeClientChildren()
     }
     QSize size = gGui.clientArea->size();
     if (gGui.toolbar != nullptr) {
-        gGui.toolbar->setGeometry(0, 0, size.width(), gGui.toolbar->sizeHint().height());
+        gGui.toolbar->setGeometry(0, 0, size.width(), kToolbarHeight);
     }
     if (gGui.statusBar != nullptr) {
         int height = gGui.statusBar->height();
