@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# Regenerates the pictures of docs/images/ from the real editor: builds it when
+# needed, runs it under Xvfb with openbox in a temporary copy of demo/, drives
+# it with xdotool as a user would and captures its window with ImageMagick.
+# Usage: tools/make_screenshots.sh   (TESSELLOR_BUILD_DIR picks the build folder)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TESSELLOR_BUILD_DIR:-$root/build}
+images=$root/docs/images
+
+for tool in Xvfb openbox xdotool xwininfo import cmake ninja; do
+  command -v "$tool" >/dev/null || {
+    echo "make_screenshots: $tool is missing (Debian: xvfb openbox xdotool x11-utils imagemagick cmake ninja-build)" >&2
+    exit 1
+  }
+done
+
+[ -f "$build/build.ninja" ] ||
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target tessellor
+editor=$build/app/tessellor
+
+work=$(mktemp -d /tmp/tessellor-guide.XXXXXX)
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "make_screenshots: $*" >&2; exit 1; }
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+# The editor's working folder: a copy of demo/ under a plain name, since the
+# file dialogs show its path.
+mkdir "$work/my-maps" "$work/runtime"
+chmod 700 "$work/runtime"
+cp -r "$root/demo/." "$work/my-maps/"
+cd "$work/my-maps"
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime
+
+# Waits for a visible window whose title is exactly $1 and prints its id.
+wait_window() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+  [ -n "$id" ] || fail "window \"$1\" not found"
+  echo "$id"
+}
+
+# Prints "X Y WIDTH HEIGHT" of a window on the screen; with "frame", of the
+# window manager's frame around it.
+window_box() {
+  local id=$1 info parent rootId
+  if [ "${2:-}" = frame ]; then
+    while :; do
+      info=$(xwininfo -tree -id "$id")
+      parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+      rootId=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+      [ "$parent" = "$rootId" ] && break
+      id=$parent
+    done
+  fi
+  xwininfo -id "$id" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+# Saves the screen area of a window with its frame as docs/images/NAME.png. The
+# area is cut from the whole screen because menus and tooltips are windows of
+# their own that a capture of the editor's window alone leaves black.
+capture() {
+  local x y w h
+  read -r x y w h < <(window_box "$1" frame)
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage -strip \
+    -define png:compression-level=9 "$images/$2.png"
+  echo "docs/images/$2.png"
+}
+
+pause() { sleep "${1:-0.4}"; }
+
+# Positions on the main window are given in pixels of its client area, the part
+# below the menu bar, whose height depends on the font: $inside_x, $inside_y
+# locate the window's inside and $menu_height is measured once a map is shown.
+at() { xdotool mousemove $((inside_x + $1)) $((inside_y + menu_height + $2)); }
+
+# Opens a menu of the menu bar (x offset of its title) and presses the given
+# keys: a letter chooses the first item starting with it, Down moves to the next
+# enabled item.
+menu() {
+  xdotool mousemove $((inside_x + $1)) $((inside_y + menu_height / 2)) click 1
+  pause 0.6
+  shift
+  [ $# -gt 0 ] && xdotool key "$@"
+  pause 0.6
+}
+# The keys that choose the Nth enabled item of an open menu.
+nth() { local i; for ((i = 0; i < $1; i++)); do echo Down; done; echo Return; }
+kFileMenu=20
+kToolsMenu=60
+
+# The current tile at start is 0, so the palette's selection box (black) starts
+# at the top of the palette canvas, 29 pixels below the client area's top.
+measure_menu_height() {
+  local top
+  top=$(import -window root -crop "1x120+$((inside_x + 3))+${inside_y}" +repage txt:- |
+    awk -F'[,:]' '/#000000/ && top == "" { top = $2 } END { print top }')
+  [ -n "$top" ] || fail "palette not found"
+  menu_height=$((top - 29))
+}
+
+# The map canvas of a W x H map at zoom Z is centred in the map area (46, 28)
+# of 753 x 428 pixels (one pixel of border) when it is smaller, else at its
+# top-left corner. Sets canvas_x, canvas_y, cell_size.
+place_canvas() {
+  local cw=$(($1 * 8 * $3)) ch=$(($2 * 8 * $3))
+  cell_size=$((8 * $3))
+  canvas_x=47
+  canvas_y=29
+  ((cw < 751)) && canvas_x=$((47 + (751 - cw) / 2))
+  ((ch < 426)) && canvas_y=$((29 + (426 - ch) / 2))
+  return 0
+}
+cell() { at $((canvas_x + $1 * cell_size + cell_size / 2)) $((canvas_y + $2 * cell_size + cell_size / 2)); }
+
+# Left-button stroke through the given cells (x y pairs), moving in steps of
+# half a cell so that every cell on the way gets an event of its own.
+stroke() {
+  local x=$((canvas_x + $1 * cell_size + cell_size / 2)) y=$((canvas_y + $2 * cell_size + cell_size / 2))
+  shift 2
+  at "$x" "$y"; pause 0.2
+  xdotool mousedown 1; pause 0.2
+  local tx ty dx dy steps i
+  while [ $# -ge 2 ]; do
+    tx=$((canvas_x + $1 * cell_size + cell_size / 2)) ty=$((canvas_y + $2 * cell_size + cell_size / 2))
+    shift 2
+    dx=$((tx - x)) dy=$((ty - y))
+    steps=$(((${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}) * 2 / cell_size + 1))
+    for ((i = 1; i <= steps; i++)); do
+      at $((x + dx * i / steps)) $((y + dy * i / steps))
+      sleep 0.03
+    done
+    x=$tx y=$ty
+  done
+  pause 0.3
+}
+release() { xdotool mouseup "${1:-1}"; pause; }
+
+# Chooses tile N in the palette, whose tiles are 24 pixels high. A click in the
+# scroll bar's trough below its thumb scrolls one page down when the tile lies
+# below the visible part.
+palette_tile() {
+  while ((29 + $1 * 24 + 24 - palette_scroll > 28 + 427)); do
+    at 37 420; pause 0.2; xdotool click 1; pause
+    palette_scroll=$((palette_scroll + 426))
+  done
+  at 14 $((29 + $1 * 24 + 12 - palette_scroll)); pause 0.2
+  xdotool click 1; pause
+}
+
+# Starts the editor with the given arguments and waits for its window.
+start_editor() {
+  "$editor" "$@" &
+  editor_pid=$!
+  main=$(wait_window 'Tessellor v0\.1')
+  pause 1
+  read -r inside_x inside_y _ _ < <(window_box "$main")
+}
+
+# Quits through the File menu and waits for the editor to end.
+quit_editor() {
+  menu $kFileMenu q
+  for _ in $(seq 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not quit"
+  wait "$editor_pid" || fail "the editor failed"
+  editor_pid=""
+}
+
+away() { at 400 -100; pause; }
+
+rm -f "$images"/*.png
+mkdir -p "$images"
+
+# 1. The village map at x1, as the editor opens it.
+start_editor map/village.map
+measure_menu_height
+away
+capture "$main" editor
+
+# 2. Right button on a road cell: its tile becomes the current tile, marked in
+# the palette; the cursor box shows the cell while the button is held.
+place_canvas 48 32 1
+cell 20 20; pause 0.2
+xdotool mousedown 3; pause
+capture "$main" pick
+release 3
+
+# 3. x3 with the grid.
+menu $kToolsMenu $(nth 6)
+menu $kToolsMenu g
+away
+capture "$main" zoom_grid
+menu $kToolsMenu
+capture "$main" tools_menu
+xdotool key Escape
+pause
+quit_editor
+
+# 4. A new map from the "Nouvelle carte" dialog, in an editor started without one.
+start_editor
+menu $kFileMenu n
+wait_window 'Nouvelle carte' >/dev/null
+pause
+xdotool type --delay 60 meadow
+xdotool key Tab ctrl+a; xdotool type 40
+xdotool key Tab ctrl+a; xdotool type 24
+xdotool key Tab
+pause
+capture "$main" new_map
+xdotool key space
+pause 1
+palette_scroll=0
+
+# 5. The three tools at x2: a road with the pen, a flowery corner with the fill,
+# a pond with the square (caught while the button is held: the preview).
+menu $kToolsMenu $(nth 5)
+place_canvas 40 24 2
+palette_tile 4
+stroke 12 0 12 13 39 13
+release
+away
+capture "$main" pen
+palette_tile 2
+menu $kToolsMenu f
+cell 25 5; pause 0.2
+xdotool click 1; pause
+away
+capture "$main" fill
+palette_tile 20
+menu $kToolsMenu s
+stroke 3 16 20 21
+capture "$main" square
+release
+away
+
+# 6. Save on a map that has no file yet asks for a name; ".map" is added.
+menu $kFileMenu s
+save=$(wait_window 'Save as\.\.\.')
+pause
+xdotool type --delay 40 meadow
+pause
+capture "$save" save_as
+xdotool key Return
+pause 1.5
+[ -f map/meadow.map ] || fail "the map was not saved"
+
+# 7. The File menu open, then Export... writes map/meadow.z80.
+menu $kFileMenu
+capture "$main" file_menu
+xdotool key e
+pause 1.5
+[ -f map/meadow.z80 ] || fail "the export was not written"
+
+# 8. Screenshot: the 1:1 picture of the whole map, whatever the zoom and grid.
+menu $kToolsMenu $(nth 8)
+wait_window 'Save as\.\.\.' >/dev/null
+pause
+xdotool type --delay 40 map/meadow
+xdotool key Return
+pause 1.5
+[ -f map/meadow.png ] || fail "the screenshot was not written"
+cp map/meadow.png "$images/meadow_screenshot.png"
+echo "docs/images/meadow_screenshot.png"
+quit_editor
