@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 
-programs=(tessellor)
+programs=(tessellor tessellor-launch)
 [ -d "$build/cli" ] && programs+=(tessellor-cli)
 for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
@@ -20,7 +20,7 @@ done
 
 desktop=$prefix/share/applications/tessellor.desktop
 if [ -f "$desktop" ]; then
-  for line in 'Type=Application' 'Name=Tessellor' 'Exec=tessellor %f' 'Icon=tessellor' \
+  for line in 'Type=Application' 'Name=Tessellor' 'Exec=tessellor-launch %f' 'Icon=tessellor' \
       'Categories=Graphics;Development;'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks \"$line\""
   done
@@ -50,6 +50,23 @@ done
 for file in tiles/tiles.bmp ding.wav map/village.map; do
   [ -f "$prefix/share/tessellor/demo/$file" ] || fail "share/tessellor/demo/$file not installed"
 done
+
+# The launcher makes the user's working folder from the demo folder once and
+# keeps what the user changed there.
+home=$(mktemp -d)
+mkdir -p "$home/bin"
+printf '#!/bin/sh\npwd > "%s/ran-in"\n' "$home" > "$home/bin/tessellor"
+chmod +x "$home/bin/tessellor"
+cp "$prefix/bin/tessellor-launch" "$home/bin/"
+mkdir -p "$home/share"
+ln -s "$prefix/share/tessellor" "$home/share/tessellor"
+HOME=$home "$home/bin/tessellor-launch" || fail "tessellor-launch failed"
+[ "$(cat "$home/ran-in" 2>/dev/null)" = "$home/Tessellor" ] || fail "launcher did not run the editor in ~/Tessellor"
+[ -f "$home/Tessellor/tiles/tiles.bmp" ] || fail "launcher did not copy the demo folder"
+echo changed > "$home/Tessellor/map/village.map"
+HOME=$home "$home/bin/tessellor-launch" || fail "tessellor-launch failed the second time"
+[ "$(cat "$home/Tessellor/map/village.map")" = changed ] || fail "launcher overwrote the user's map"
+rm -rf "$home"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installation: all checks passed"
