@@ -231,16 +231,18 @@ void addDialogWidget(QWidget* widget, QRect geometry)
     widget->show();
 }
 
-// Centres the dialog's frame on the main window's frame; the dialog's frame is
-// taken to be as thick as the main window's, which is what it is before the
-// window system has framed it.
+// Centres the dialog's frame on the main window's frame. Before the window
+// system has framed the dialog, its frame is taken to be the main window's.
 void centreOnMainWindow(QDialog* dialog)
 {
     if (gGui.mainWindow == nullptr) {
         return;
     }
     QRect owner = gGui.mainWindow->frameGeometry();
-    QSize frame = owner.size() - gGui.mainWindow->size();
+    QSize frame = dialog->frameGeometry().size() - dialog->size();
+    if (frame.isNull()) {
+        frame = owner.size() - gGui.mainWindow->size();
+    }
     QSize outer = dialog->size() + frame;
     int left = std::max(owner.x() + (owner.width() - outer.width()) / 2, 0);
     int top = std::max(owner.y() + (owner.height() - outer.height()) / 2, 0);
@@ -328,6 +330,8 @@ void showDialog()
     }
     centreOnMainWindow(gGui.dialog);
     gGui.dialog->show();
+    waitForFrame(gGui.dialog);
+    centreOnMainWindow(gGui.dialog);
     gGui.dialog->raise();
     gGui.dialog->activateWindow();
     if (gGui.dialogShownHook) {

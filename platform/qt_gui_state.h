@@ -69,6 +69,10 @@ QString qtText(const std::string& cp1252);
 // do not agree with its buffer. Only const access keeps it from copying.
 QImage wrapImage(const Image& image);
 
+// Lets the window system frame a window just shown, so that its outer size
+// is known; gives up after a short while (no window manager, no frame).
+void waitForFrame(QWidget* window);
+
 // Gives `widget` the default widget font, when one has been set.
 void applyDefaultFont(QWidget* widget);
 

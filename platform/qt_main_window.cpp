@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -11,8 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 
 #include <algorithm>
@@ -222,6 +225,18 @@ void centreOnScreen(QMainWindow* window, QSize inside)
 
 }  // namespace
 
+void waitForFrame(QWidget* window)
+{
+    constexpr int kFrameWaitMilliseconds = 300;
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents();
+    while (window->frameGeometry() == window->geometry() && waited.elapsed() < kFrameWaitMilliseconds) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
+}
+
 void destroyMainWindowWidgets()
 {
     delete gGui.mainWindow;
@@ -264,8 +279,7 @@ bool createMainWindow(const std::string& title, int insideWidth, int insideHeigh
     window->resize(inside);
     centreOnScreen(window, inside);
     window->showNormal();
-    // The frame's size is known once the window system has framed the window.
-    QCoreApplication::processEvents();
+    waitForFrame(window);
     centreOnScreen(window, window->size());
     return true;
 }
@@ -410,11 +424,16 @@ void setMainWindowEnabled(bool enabled)
     if (gGui.mainWindow == nullptr) {
         return;
     }
-    gGui.mainWindow->setEnabled(enabled);
     // Disabling a widget disables its child windows too; the dialog owned by
-    // the main window must stay usable while the main window waits for it.
+    // the main window must stay usable, with its focus, while the main window
+    // waits for it.
+    QPointer<QWidget> dialogFocus = gGui.dialog != nullptr ? gGui.dialog->focusWidget() : nullptr;
+    gGui.mainWindow->setEnabled(enabled);
     if (!enabled && gGui.dialog != nullptr) {
         gGui.dialog->setEnabled(true);
+        if (dialogFocus != nullptr) {
+            dialogFocus->setFocus();
+        }
     }
 }
 

@@ -214,10 +214,12 @@ TEST_F(DialogTest, OpensCentredOnTheMainWindowAndStaysUsableWhileItIsDisabled)
     EXPECT_EQ(dialog->parentWidget(), mainWindowWidget());
     EXPECT_TRUE(dialog->isModal());
 
+    ASSERT_TRUE(dialogWidget(WidgetId::NameField)->hasFocus());
     setMainWindowEnabled(false);
     EXPECT_FALSE(mainWindowWidget()->isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_TRUE(dialogWidget(WidgetId::NameField)->isEnabled());
+    EXPECT_TRUE(dialogWidget(WidgetId::NameField)->hasFocus());
     setDialogWidgetEnabled(WidgetId::OkButton, false);
     setMainWindowEnabled(true);
     EXPECT_FALSE(dialogWidget(WidgetId::OkButton)->isEnabled());
