@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <chrono>
@@ -236,6 +237,7 @@ void shutDownGui()
     destroyAllScrollers();
     destroyMainWindowWidgets();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete gGui.menuStyle;
     delete gGui.app;
     gGui = GuiState{};
 }
@@ -261,6 +263,9 @@ bool setDefaultWidgetFont(const std::string& face, int points)
 
 void pumpToolkitEvents()
 {
+    if (gGui.app == nullptr) {
+        return;
+    }
     QCoreApplication::processEvents();
     // Deferred deletes are carried out only by a running event loop, never by
     // polling alone.
@@ -269,6 +274,9 @@ void pumpToolkitEvents()
 
 void waitForToolkitEvents()
 {
+    if (gGui.app == nullptr) {
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

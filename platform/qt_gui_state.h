@@ -25,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QStatusBar;
+class QStyle;
 class QToolBar;
 class QWidget;
 
@@ -48,6 +49,7 @@ struct GuiState {
     QMainWindow* mainWindow = nullptr;
     QWidget* clientArea = nullptr;  // central widget below the menu bar
     QMenuBar* menuBar = nullptr;
+    QStyle* menuStyle = nullptr;  // shared by the menus, outlives them
     QToolBar* toolbar = nullptr;
     QStatusBar* statusBar = nullptr;
     QLabel* statusLabel = nullptr;

@@ -13,8 +13,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QThread>
 #include <QToolBar>
 
@@ -73,6 +75,29 @@ QIcon tickIcon()
     painter.end();
     return QIcon(pixmap);
 }
+
+// Draws menu separators from where the item texts begin, past the icon
+// column, as image menus do.
+class MenuStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuItem && item != nullptr &&
+            item->menuItemType == QStyleOptionMenuItem::Separator) {
+            QStyleOptionMenuItem indented = *item;
+            indented.rect.setLeft(item->rect.left() + std::max(item->maxIconWidth, kMenuIconSize) +
+                                  kSeparatorIndentMargin);
+            QProxyStyle::drawControl(element, &indented, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static constexpr int kSeparatorIndentMargin = 6;
+};
 
 // Places the toolbar across the top of the client area and the status bar
 // across its bottom.
@@ -290,10 +315,14 @@ bool createMenuBar(const std::vector<MenuSpec>& menus)
         return false;
     }
     forgetMenuActions();
+    if (gGui.menuStyle == nullptr) {
+        gGui.menuStyle = new MenuStyle;
+    }
     gGui.menuBar = new QMenuBar(gGui.mainWindow);
     gGui.mainWindow->setMenuBar(gGui.menuBar);  // deletes any earlier one
     for (const MenuSpec& spec : menus) {
         auto* menu = new LetterMenu(escapeMnemonics(spec.title), gGui.menuBar);
+        menu->setStyle(gGui.menuStyle);
         gGui.menuBar->addMenu(menu);
         gGui.menus[spec.title] = menu;
         for (const MenuItemSpec& item : spec.items) {

@@ -75,9 +75,35 @@ protected:
         return menu;
     }
 
-    // The menu as shown, and where the grid item's icon is drawn.
+    // The menu as shown.
     QImage grabMenu(QMenu* menu) { return menu->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
+
+bool allOfColour(const QImage& image, QRect area, QColor colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y).rgb() != colour.rgb()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The smallest rectangle around the pixels of `colour` inside `area`.
+QRect colourBounds(const QImage& image, QRect area, QColor colour)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
 
 TEST_F(MainWindowTest, InsideSizeIsTheMinimumAndTheWindowIsCentred)
 {
@@ -259,15 +285,7 @@ TEST_F(MainWindowTest, CheckedItemShowsATickInsteadOfItsIcon)
     QRect item = menu->actionGeometry(menuItemAction(kGrid));
     QImage shown = grabMenu(menu);
     ASSERT_TRUE(containsColour(shown, item, kGridIconColour));
-    // Where the icon lies in the item.
-    QRect icon;
-    for (int y = item.top(); y <= item.bottom(); ++y) {
-        for (int x = item.left(); x <= item.right(); ++x) {
-            if (shown.pixelColor(x, y) == kGridIconColour) {
-                icon |= QRect(x, y, 1, 1);
-            }
-        }
-    }
+    QRect icon = colourBounds(shown, item, kGridIconColour);
     EXPECT_EQ(icon.size(), QSize(16, 16));
 
     setMenuItemChecked(kGrid, true);
@@ -283,6 +301,25 @@ TEST_F(MainWindowTest, CheckedItemShowsATickInsteadOfItsIcon)
     setMenuItemEnabled(kGrid, false);
     shown = grabMenu(menu);
     EXPECT_FALSE(containsColour(shown, item, kGridIconColour));
+}
+
+TEST_F(MainWindowTest, SeparatorsStartPastTheIconColumn)
+{
+    QMenu* menu = openMenu("Tools");
+    QImage shown = grabMenu(menu);
+    QRect icon = colourBounds(shown, menu->actionGeometry(menuItemAction(kGrid)), kGridIconColour);
+    ASSERT_FALSE(icon.isEmpty());
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            continue;
+        }
+        QRect separator = menu->actionGeometry(action);
+        QColor background = shown.pixelColor(icon.left(), separator.top());
+        QRect iconColumn(icon.left(), separator.top(), icon.width(), separator.height());
+        QRect textColumn(icon.right() + 8, separator.top(), 20, separator.height());
+        EXPECT_TRUE(allOfColour(shown, iconColumn, background));
+        EXPECT_FALSE(allOfColour(shown, textColumn, background));
+    }
 }
 
 TEST_F(MainWindowTest, ToolbarAndStatusBarSpanTheClientArea)
