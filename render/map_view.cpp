@@ -102,19 +102,43 @@ void fillGrey(std::uint8_t* pixels, std::size_t count)
     }
 }
 
-// Each of `count` pixels of `source` becomes `zoom` pixels of `target`.
-void expandRow(const std::uint8_t* source, std::uint8_t* target, int count, int zoom)
+// Each of `count` pixels of `source` becomes `zoom` pixels of `target`. Every
+// target pixel but the last is stored as four bytes, the fourth of which the
+// next pixel overwrites: one store instead of three.
+template <int kZoom>
+void expandRowBy(const std::uint8_t* source, std::uint8_t* target, int count, int zoom)
 {
-    if (zoom == 1) {
-        std::memcpy(target, source, static_cast<std::size_t>(count) * kRgbBytes);
+    if (count <= 0) {
         return;
     }
+    const int copies = kZoom > 0 ? kZoom : zoom;
     for (int i = 0; i < count; ++i, source += kRgbBytes) {
-        for (int k = 0; k < zoom; ++k, target += kRgbBytes) {
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
+        const std::uint8_t bytes[4] = {source[0], source[1], source[2], 0};
+        const int wide = i + 1 < count ? copies : copies - 1;
+        for (int k = 0; k < wide; ++k, target += kRgbBytes) {
+            std::memcpy(target, bytes, 4);
         }
+    }
+    std::memcpy(target, source - kRgbBytes, kRgbBytes);
+}
+
+// The editor's zooms get a loop with a fixed copy count, which the compiler
+// unrolls; a step of the pen at x3 is mostly this loop.
+void expandRow(const std::uint8_t* source, std::uint8_t* target, int count, int zoom)
+{
+    switch (zoom) {
+    case 1:
+        std::memcpy(target, source, static_cast<std::size_t>(count) * kRgbBytes);
+        break;
+    case 2:
+        expandRowBy<2>(source, target, count, zoom);
+        break;
+    case 3:
+        expandRowBy<3>(source, target, count, zoom);
+        break;
+    default:
+        expandRowBy<0>(source, target, count, zoom);
+        break;
     }
 }
 
@@ -143,7 +167,7 @@ void enlargeBlock(const Image& mapImage, Image& view, int zoom, bool grid, int x
             }
         }
         for (int r = 1; r < zoom; ++r) {
-            std::memcpy(pixelAt(view, x0 * zoom, vy + r), first, rowBytes);
+            std::memcpy(first + static_cast<std::size_t>(r) * view.stride, first, rowBytes);
         }
         const int mapRow = sy / kTileSize;
         if (grid && sy % kTileSize == 0 && mapRow >= 1 && mapRow < cellsHigh) {
@@ -165,9 +189,13 @@ void enlargeCell(int cx, int cy, Span& span)
               std::int64_t{y1} * gView.zoom - 1);
 }
 
+// Clears only the flags that are set, so that a refresh after a one-cell edit
+// costs the same on every map size.
 void forgetChanges()
 {
-    std::fill(gView.changed.begin(), gView.changed.end(), 0);
+    for (const Cell& cell : gView.changedCells) {
+        gView.changed[static_cast<std::size_t>(cell.y) * gView.slotsWide + cell.x] = 0;
+    }
     gView.changedCells.clear();
 }
 
@@ -190,21 +218,23 @@ bool queueCell(std::int64_t x, std::int64_t y)
     return true;
 }
 
-// The box outlines reach from its cell one pixel into the cells to the right
-// and below; those that lie on the map are queued so that the box goes away.
-bool queueBoxCells(Cell box)
+// Puts back the view under the cursor box drawn at `box`. Its outlines cover
+// the cell and reach one view pixel into the next column and row, which lie in
+// the first pixel column and row of the map image past the cell.
+void eraseBox(Cell box, Span& span)
 {
-    for (std::int64_t dy = 0; dy <= 1; ++dy) {
-        for (std::int64_t dx = 0; dx <= 1; ++dx) {
-            const std::int64_t x = std::int64_t{box.x} + dx;
-            const std::int64_t y = std::int64_t{box.y} + dy;
-            if (x >= 0 && y >= 0 && x < gView.slotsWide && y < gView.slotsHigh &&
-                !queueCell(x, y)) {
-                return false;
-            }
-        }
+    const std::int64_t left = std::int64_t{box.x} * kTileSize;
+    const std::int64_t top = std::int64_t{box.y} * kTileSize;
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(left + kTileSize + 1, gMapImage.width);
+    const std::int64_t y1 = std::min<std::int64_t>(top + kTileSize + 1, gMapImage.height);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
     }
-    return true;
+    enlargeBlock(gMapImage, gViewImage, gView.zoom, gView.grid, static_cast<int>(x0),
+                 static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    addToSpan(span, x0 * gView.zoom, y0 * gView.zoom, x1 * gView.zoom - 1, y1 * gView.zoom - 1);
 }
 
 bool viewUpToDate(int zoom, bool grid, int viewWidth, int viewHeight)
@@ -255,14 +285,15 @@ void refresh(bool withCursor)
         return;
     }
     Span changed;
-    bool whole = !viewUpToDate(zoom, grid, viewWidth, viewHeight) ||
-                 (gView.boxShown && !queueBoxCells(gView.box));
-    if (whole) {
+    if (!viewUpToDate(zoom, grid, viewWidth, viewHeight)) {
         if (!rebuildView(zoom, grid, viewWidth, viewHeight)) {
             return;
         }
         addToSpan(changed, 0, 0, viewWidth - 1, viewHeight - 1);
     } else {
+        if (gView.boxShown) {
+            eraseBox(gView.box, changed);
+        }
         for (const Cell& cell : gView.changedCells) {
             enlargeCell(cell.x, cell.y, changed);
         }

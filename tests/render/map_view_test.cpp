@@ -175,10 +175,11 @@ TEST_F(MapViewTest, RefreshRedoesOnlyChangedCellsAndTheBoxes)
     expectRect(lastPresentedRect(CanvasId::Map), {80, 80, 17, 17});
     expectViewShows(true);
 
-    // The old box's cells and its right and lower neighbours are redone.
+    // The old box's cell is redone with the one map pixel column and row past
+    // it that its outlines reached, together with the new box.
     gEditor.hoverCell = Cell{6, 5};
     refreshViewWithCursor();
-    expectRect(lastPresentedRect(CanvasId::Map), {80, 80, 33, 32});
+    expectRect(lastPresentedRect(CanvasId::Map), {80, 80, 33, 18});
     expectViewShows(true);
 
     // The box in the last column and row reaches past the view.
