@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // The part of a w x h rectangle at (x, y) that lies inside [0, width) x
@@ -72,6 +76,30 @@ void fillPixels(std::uint8_t* target, int bpp, std::int64_t count, std::int64_t 
     }
 }
 
+// Buffers from this size up (views of the largest maps) come straight from the
+// system and are first touched when they are zeroed.
+constexpr std::size_t kHugePageAdviceBytes = std::size_t{32} << 20;
+
+// Asks the system to back the buffer with huge pages where it can: the first
+// touch of a view of a hundred megabytes then takes a few dozen page faults
+// instead of tens of thousands, which otherwise cost several times the
+// building of the view.
+void adviseHugePages(std::uint8_t* data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (size >= kHugePageAdviceBytes && end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 }  // namespace
 
 int bytesPerPixel(PixelFormat format)
@@ -109,6 +137,11 @@ bool createImage(Image& image, int width, int height, PixelFormat format)
         releaseImage(image);
     }
     try {
+        if (image.pixels.capacity() < total) {
+            releaseImage(image);
+            image.pixels.reserve(static_cast<std::size_t>(total));
+            adviseHugePages(image.pixels.data(), static_cast<std::size_t>(total));
+        }
         image.pixels.assign(static_cast<std::size_t>(total), 0);
     } catch (const std::bad_alloc&) {
         releaseImage(image);
