@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/gui.h"
 #include "platform/qt_gui_state.h"
 

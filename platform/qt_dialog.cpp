@@ -1,6 +1,5 @@
 // The child dialog and its widgets, on Qt Widgets.
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetricsF>
@@ -16,6 +15,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gui.h"
 #include "platform/qt_gui_state.h"

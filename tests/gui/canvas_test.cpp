@@ -132,6 +132,10 @@ TEST_F(CanvasTest, PointerEventsFollowTheEnterGrabAndLeaveRules)
                                                        {K::RightUp, 31, 40},
                                                        {K::RightClick, 31, 40}}));
 
+    QTest::mousePress(window(), Qt::MiddleButton, {}, onCanvas(31, 40));
+    QTest::mouseRelease(window(), Qt::MiddleButton, {}, onCanvas(31, 40));
+    EXPECT_EQ(canvasEvents(), (std::vector<CanvasEvent>{{K::MiddleDown, 31, 40}, {K::MiddleUp, 31, 40}}));
+
     QTest::mouseMove(window(), QPoint(5, 200));
     EXPECT_EQ(canvasEvents(), (std::vector<CanvasEvent>{{K::PointerLeave, 31, 40}}));
 }

@@ -25,8 +25,8 @@ std::vector<int> commandIds(const std::vector<Event>& events);
 // A 16 x 16 icon of one opaque colour.
 Image solidIcon(Rgb colour);
 
-// Creates the main window at `width` x `height` inside (the offscreen
-// screen is 800 x 600).
+// Creates the main window at `width` x `height` inside, a size that fits the
+// smallest offscreen screen.
 void createWindow(int width = 640, int height = 400);
 
 // Whether `image` holds a pixel of exactly `colour` inside `area`.
