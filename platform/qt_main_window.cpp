@@ -320,12 +320,12 @@ bool createMenuBar(const std::vector<MenuSpec>& menus)
     }
     gGui.menuBar = new QMenuBar(gGui.mainWindow);
     gGui.mainWindow->setMenuBar(gGui.menuBar);  // deletes any earlier one
-    for (const MenuSpec& spec : menus) {
-        auto* menu = new LetterMenu(escapeMnemonics(spec.title), gGui.menuBar);
+    for (const MenuSpec& menuTable : menus) {
+        auto* menu = new LetterMenu(escapeMnemonics(menuTable.title), gGui.menuBar);
         menu->setStyle(gGui.menuStyle);
         gGui.menuBar->addMenu(menu);
-        gGui.menus[spec.title] = menu;
-        for (const MenuItemSpec& item : spec.items) {
+        gGui.menus[menuTable.title] = menu;
+        for (const MenuItemSpec& item : menuTable.items) {
             if (item.commandId == 0) {
                 menu->addSeparator();
                 continue;
@@ -356,15 +356,15 @@ bool createToolbar(const std::vector<ToolButtonSpec>& buttons)
     toolbar->setFloatable(false);
     toolbar->setIconSize(QSize(kMenuIconSize, kMenuIconSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ToolButtonSpec& spec : buttons) {
-        if (spec.commandId == 0) {
+    for (const ToolButtonSpec& button : buttons) {
+        if (button.commandId == 0) {
             toolbar->addSeparator();
             continue;
         }
-        auto* action = new QAction(iconFromImage(spec.icon), qtText(spec.tooltip), toolbar);
-        action->setToolTip(qtText(spec.tooltip));
-        action->setCheckable(spec.toggle);
-        int commandId = spec.commandId;
+        auto* action = new QAction(iconFromImage(button.icon), qtText(button.tooltip), toolbar);
+        action->setToolTip(qtText(button.tooltip));
+        action->setCheckable(button.toggle);
+        int commandId = button.commandId;
         QObject::connect(action, &QAction::triggered, [commandId] { postCommand(commandId); });
         toolbar->addAction(action);
         gGui.commands[commandId].toolAction = action;
