@@ -157,10 +157,11 @@ void enlargeBlock(const Image& mapImage, Image& view, int zoom, bool grid, int x
     const int count = x1 - x0;
     const std::size_t rowBytes = static_cast<std::size_t>(count) * zoom * kRgbBytes;
     const int firstLine = std::max(1, (x0 + kTileSize - 1) / kTileSize);
-    for (int sy = y0; sy < y1; ++sy) {
-        const int vy = sy * zoom;
-        std::uint8_t* first = pixelAt(view, x0 * zoom, vy);
-        expandRow(pixelAt(mapImage, x0, sy), first, count, zoom);
+    const std::size_t blockBytes = view.stride * static_cast<std::size_t>(zoom);
+    const std::uint8_t* source = pixelAt(mapImage, x0, y0);
+    std::uint8_t* first = pixelAt(view, x0 * zoom, y0 * zoom);
+    for (int sy = y0; sy < y1; ++sy, source += mapImage.stride, first += blockBytes) {
+        expandRow(source, first, count, zoom);
         if (grid) {
             for (int c = firstLine; c < cellsWide && c * kTileSize < x1; ++c) {
                 fillGrey(first + static_cast<std::size_t>(c * kTileSize - x0) * zoom * kRgbBytes, 1);
