@@ -1,0 +1,44 @@
+#pragma once
+// What the benchmarks start from: the demo tile sheet, a map open in the
+// editor's state at a zoom, pointer events delivered the way the event loop
+// delivers them, and a scratch folder for the files they write. There is no
+// UI backend: presenting the view and the status text cost only what the
+// render and edit code do around them.
+
+#include <cstdint>
+#include <string>
+
+#include "document/editor_state.h"
+#include "platform/canvas_event.h"
+
+enum class MapContent { Uniform, Varied };
+
+// Reads the demo tile sheet into gTileset; false when it cannot be read.
+bool loadDemoTiles();
+
+// The tile a varied map holds at (x, y): neighbours differ, and every tile
+// of the demo sheet occurs.
+std::int32_t variedTile(int x, int y);
+
+// Makes gDocument a new width x height map (all tile 0, or varied tiles) and
+// opens it as the editor opens a new map: map image, palette, every cell
+// drawn, Pen active; then shows it at `zoom` with the grid as given.
+bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid);
+
+// The render half of the zoom and grid commands: the view rebuilt at `zoom`
+// with the grid as given.
+void showView(int zoom, bool grid);
+
+// One map-canvas event at the centre of `cell`, through trackPointerInside
+// and onMapCanvasEvent as the event loop passes it.
+void sendMapEvent(CanvasEventKind kind, Cell cell);
+
+// Whether gViewImage equals the view built from scratch from gMapImage for
+// the current zoom, grid and hovered cell.
+bool viewMatchesFullRebuild(bool withCursor);
+
+// A fresh folder under the system's temporary folder for the files the
+// benchmarks write; removeScratchFolder deletes it with everything in it.
+bool makeScratchFolder();
+const std::string& scratchFolder();
+void removeScratchFolder();

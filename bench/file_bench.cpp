@@ -1,0 +1,148 @@
+// The file operations on the largest map: reading a ".map" file, opening it
+// in the editor, saving it, exporting it as assembly and writing the PNG
+// screenshot. Files go to the scratch folder; the completion sound is only
+// counted (the UI script is running).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench_setup.h"
+#include "document/assembly_export.h"
+#include "document/map_document.h"
+#include "document/map_file.h"
+#include "platform/files.h"
+#include "platform/ui_script.h"
+#include "render/map_image.h"
+#include "render/palette_view.h"
+#include "render/screenshot.h"
+
+namespace {
+
+std::string scratchPath(const std::string& name)
+{
+    return scratchFolder() + "/" + name;
+}
+
+bool openVariedMap(benchmark::State& state)
+{
+    if (!openBenchMap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      MapContent::Varied, 1, false)) {
+        state.SkipWithError("cannot open the map");
+        return false;
+    }
+    return true;
+}
+
+// Writes the open varied map to a ".map" file for the reading benchmarks.
+bool writeMapToRead(benchmark::State& state, const std::string& path)
+{
+    if (!openVariedMap(state)) {
+        return false;
+    }
+    if (!replaceFile(path, encodeMapFile(gDocument))) {
+        state.SkipWithError("cannot write the map file");
+        return false;
+    }
+    return true;
+}
+
+void countFileBytes(benchmark::State& state, const std::string& path)
+{
+    state.SetBytesProcessed(state.iterations() * queryFile(path).size);
+}
+
+// Sets an error unless exactly `saves` completion sounds came since `before`.
+void checkDings(benchmark::State& state, int before, std::int64_t saves)
+{
+    if (dingsPlayed() - before != saves) {
+        state.SkipWithError("a write did not complete");
+    }
+}
+
+void Load(benchmark::State& state)
+{
+    const std::string path = scratchPath("load.map");
+    if (!writeMapToRead(state, path)) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!loadMapFile(path)) {
+            state.SkipWithError("the map file did not load");
+            break;
+        }
+    }
+    countFileBytes(state, path);
+}
+
+// Load and what follows Open in the editor: a new map image with every cell
+// drawn and the palette, shown at x1.
+void Open(benchmark::State& state)
+{
+    const std::string path = scratchPath("open.map");
+    if (!writeMapToRead(state, path)) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!loadMapFile(path)) {
+            state.SkipWithError("the map file did not load");
+            break;
+        }
+        createMapImage();
+        drawPalette();
+        redrawAllCells();
+    }
+    countFileBytes(state, path);
+}
+
+void Save(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    const std::string path = scratchPath("save.map");
+    const int before = dingsPlayed();
+    for (auto _ : state) {
+        saveMapFile(path);
+    }
+    checkDings(state, before, state.iterations());
+    countFileBytes(state, path);
+}
+
+void Export(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    const std::string path = scratchPath("export.z80");
+    const int before = dingsPlayed();
+    for (auto _ : state) {
+        exportAssembly(path);
+    }
+    checkDings(state, before, state.iterations());
+    countFileBytes(state, path);
+}
+
+void Screenshot(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    const std::string path = scratchPath("screenshot.png");
+    for (auto _ : state) {
+        if (!writeScreenshot(path)) {
+            state.SkipWithError("the screenshot was not written");
+            break;
+        }
+    }
+    countFileBytes(state, path);
+}
+
+}  // namespace
+
+BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Args({255, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(Export)->Args({255, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(Screenshot)->Args({255, 255})->Unit(benchmark::kMillisecond);

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Prints the performance targets of tessellor-bench with their measured ratios.
+
+Reads the JSON that tessellor-bench writes with --benchmark_out=FILE
+--benchmark_out_format=json; with repetitions it takes the medians, otherwise
+the single runs. Prints every benchmark's time, then one line per target with
+its ratio in wall-clock time and in CPU time and whether it is met.
+
+Usage: bench/targets.py RESULTS.json
+"""
+import json
+import operator
+import sys
+
+# (what, measured benchmark, reference benchmark, comparison, bound)
+TARGETS = [
+    ("pen step, 255x255 x3 vs 12x8 x1", "PenStep/255/255/3", "PenStep/12/8/1", "<=", 2),
+    ("pick, 255x255 x3 vs 12x8 x1", "Pick/255/255/3", "Pick/12/8/1", "<=", 2),
+    ("full rebuild per step vs pen step, 255x255 x3", "PenStepFullRebuild/255/255/3",
+     "PenStep/255/255/3", ">=", 100),
+    ("zoom change to x3 vs memcpy of the view", "FullRebuild/255/255/3", "Memcpy/255/255/3",
+     "<=", 3),
+    ("fill of a uniform map vs zoom change, x3", "Fill/255/255/3", "FullRebuild/255/255/3",
+     "<", 2),
+]
+
+COMPARE = {"<=": operator.le, "<": operator.lt, ">=": operator.ge}
+TO_NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def read_times(path):
+    """Maps each benchmark name to its (wall, cpu) time in nanoseconds."""
+    with open(path, encoding="utf-8") as results:
+        benchmarks = json.load(results)["benchmarks"]
+    medians = [b for b in benchmarks if b.get("aggregate_name") == "median"]
+    chosen = medians if medians else [b for b in benchmarks if b.get("run_type") == "iteration"]
+    # In the order of registration, whatever order interleaved runs took.
+    chosen.sort(key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
+    times = {}
+    for bench in chosen:
+        scale = TO_NANOSECONDS[bench.get("time_unit", "ns")]
+        times[bench["run_name"]] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
+    return times, bool(medians)
+
+
+def show(nanoseconds):
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if nanoseconds >= size:
+            return "%.3g %s" % (nanoseconds / size, unit)
+    return "%.3g ns" % nanoseconds
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    times, from_medians = read_times(sys.argv[1])
+    label = "Median " if from_medians else ""
+    print("| Benchmark | %swall time | %sCPU time |" % (label, label))
+    print("|---|---|---|")
+    for name, (wall, cpu) in times.items():
+        print("| `%s` | %s | %s |" % (name, show(wall), show(cpu)))
+    print()
+    print("| Target | Ratio (wall) | Ratio (CPU) | Bound | Met |")
+    print("|---|---|---|---|---|")
+    all_met = True
+    for what, measured, reference, comparison, bound in TARGETS:
+        if measured not in times or reference not in times:
+            print("| %s | missing | missing | %s %g | no |" % (what, comparison, bound))
+            all_met = False
+            continue
+        wall = times[measured][0] / times[reference][0]
+        cpu = times[measured][1] / times[reference][1]
+        met = COMPARE[comparison](wall, bound) and COMPARE[comparison](cpu, bound)
+        all_met = all_met and met
+        print("| %s | %.3g | %.3g | %s %g | %s |" % (what, wall, cpu, comparison, bound,
+                                                     "yes" if met else "no"))
+    sys.exit(0 if all_met else 1)
+
+
+if __name__ == "__main__":
+    main()
