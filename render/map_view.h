@@ -1,8 +1,8 @@
 #pragma once
 // viewImage: mapImage enlarged by the zoom, with the grid and the cursor box,
-// shown on the map canvas. Refreshes are incremental: only cells drawn since
-// the last refresh, and the cells under the old and new cursor box, are
-// re-enlarged; the result always equals a full rebuild.
+// shown on the map canvas. Refreshes are incremental: only the cells drawn
+// since the last refresh and the pixels under the old cursor box are redone
+// before the new box is drawn; the result always equals a full rebuild.
 
 #include "document/editor_state.h"
 #include "platform/image.h"
