@@ -47,9 +47,8 @@ TEST_F(TargetFile, ExtensionSearchExistingFilesAndTheReplaceQuestion)
         }
         EXPECT_EQ(prepareTargetFile(c.path, c.extension), c.result);
         EXPECT_EQ(checkPrompts(), 0);
-        if (c.replaceAnswer == MessageAnswer::Yes) {
-            EXPECT_FALSE(std::filesystem::exists(c.existingPath));
-        } else if (!c.existingPath.empty()) {
+        // The existing file stays until the caller's write replaces it.
+        if (!c.existingPath.empty()) {
             EXPECT_EQ(readFileBytes(c.existingPath), c.existingBytes);
         }
     }
