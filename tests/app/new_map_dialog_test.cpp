@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -19,22 +20,28 @@
 
 namespace {
 
+using Steps = std::shared_ptr<std::vector<std::function<void()>>>;
+
+// Runs the first remaining step, then schedules the rest from the toolkit's
+// event loop. Each scheduled call owns the list; nothing owns itself, so the
+// steps are freed once they have run.
+void runRemainingSteps(Steps remaining)
+{
+    if (remaining->empty()) {
+        return;
+    }
+    std::function<void()> step = remaining->front();
+    remaining->erase(remaining->begin());
+    step();
+    QTimer::singleShot(0, [remaining] { runRemainingSteps(remaining); });
+}
+
 // Runs the steps one after the other, each from the toolkit's event loop once
 // the editor has handled what the previous step caused.
 void runDialogSteps(std::vector<std::function<void()>> steps)
 {
-    auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto runNext = std::make_shared<std::function<void()>>();
-    *runNext = [remaining, runNext] {
-        if (remaining->empty()) {
-            return;
-        }
-        std::function<void()> step = remaining->front();
-        remaining->erase(remaining->begin());
-        step();
-        QTimer::singleShot(0, *runNext);
-    };
-    setDialogShownHook(*runNext);
+    Steps remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    setDialogShownHook([remaining] { runRemainingSteps(remaining); });
 }
 
 void typeInto(QWidget* widget, const char* text)
