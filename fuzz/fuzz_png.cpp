@@ -1,0 +1,14 @@
+// The PNG decoder on arbitrary bytes: it must refuse what it cannot read
+// without touching the image, and what it accepts must work as a tile sheet.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_check.h"
+#include "platform/image_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    checkDecoder(decodePng, data, size);
+    return 0;
+}
