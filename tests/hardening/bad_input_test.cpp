@@ -21,11 +21,9 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
-#include "platform/files.h"
 #include "platform/gui.h"
 #include "platform/image_file.h"
 #include "platform/ui_script.h"
-#include "render/map_image.h"
 #include "render/tileset.h"
 #include "tests/hardening/hardening_fixture.h"
 
@@ -471,9 +469,8 @@ TEST_F(BadInputTest, SavesCompleteWhateverTheSoundFile)
         ASSERT_EQ(gDocumentState, DocumentState::Modified);
         sendCommand(kCommandSave);
         EXPECT_EQ(gDocumentState, DocumentState::Saved);
-        EXPECT_EQ(fileBytes("map/good.map"),
-                  std::string(reinterpret_cast<const char*>(encodeMapFile(gDocument).data()),
-                              encodeMapFile(gDocument).size()));
+        const std::vector<std::uint8_t> expected = encodeMapFile(gDocument);
+        EXPECT_EQ(fileBytes("map/good.map"), std::string(expected.begin(), expected.end()));
         EXPECT_EQ(gDocument.tiles.at(0, 0), tile);
         ++tile;
     }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -21,7 +20,6 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/event_queue.h"
-#include "platform/files.h"
 #include "platform/image_file.h"
 #include "platform/ui_script.h"
 #include "render/map_image.h"
@@ -57,7 +55,7 @@ struct Model {
     bool stroke = false;
     bool modified = false;
 
-    std::int32_t& at(std::vector<std::int32_t>& grid_, int x, int y) { return grid_[y * kSide + x]; }
+    static std::int32_t& at(std::vector<std::int32_t>& cells, int x, int y) { return cells[y * kSide + x]; }
 
     void commitSquare()
     {
