@@ -37,14 +37,14 @@ bool ensureAudio()
     return true;
 }
 
-// Milliseconds that `bytes` of audio in `spec`'s format take to play.
-Uint32 playTimeMs(const SDL_AudioSpec& spec, std::uint64_t bytes)
+// Milliseconds that `bytes` of samples in the `audio` format take to play.
+Uint32 playTimeMs(const SDL_AudioSpec& audio, std::uint64_t bytes)
 {
-    const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(spec.format) / 8u} * spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0) {
+    const std::uint64_t frameBytes = std::uint64_t{SDL_AUDIO_BITSIZE(audio.format) / 8u} * audio.channels;
+    if (frameBytes == 0 || audio.freq <= 0) {
         return 0;
     }
-    return static_cast<Uint32>(bytes / frameBytes * 1000 / static_cast<std::uint64_t>(spec.freq));
+    return static_cast<Uint32>(bytes / frameBytes * 1000 / static_cast<std::uint64_t>(audio.freq));
 }
 
 // Plays the samples on a device opened with their own format and waits until
@@ -92,13 +92,13 @@ bool playWavFile(const char* path)
     if (stream == nullptr) {
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &audio, &samples, &length) == nullptr) {
         return false;
     }
-    const bool played = length > 0 && playSamples(spec, samples, length);
+    const bool played = length > 0 && playSamples(audio, samples, length);
     SDL_FreeWAV(samples);
     return played;
 }

@@ -43,49 +43,49 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
     put16(out, at + 2, v >> 16);
 }
 
-std::vector<std::uint8_t> writeBmp(const BmpSpec& spec)
+std::vector<std::uint8_t> writeBmp(const BmpSpec& layout)
 {
-    const bool core = spec.headerSize == 12;
-    const std::size_t masksAfter = spec.headerSize == 40 ? spec.masks.size() * 4 : 0;
+    const bool core = layout.headerSize == 12;
+    const std::size_t masksAfter = layout.headerSize == 40 ? layout.masks.size() * 4 : 0;
     const std::size_t entrySize = core ? 3 : 4;
-    const std::size_t tableAt = 14 + spec.headerSize + masksAfter;
-    const std::size_t offset = tableAt + spec.palette.size() * entrySize;
-    const int rows = spec.height < 0 ? -spec.height : spec.height;
-    const std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * spec.bitsPerPixel + 31) / 32 * 4;
+    const std::size_t tableAt = 14 + layout.headerSize + masksAfter;
+    const std::size_t offset = tableAt + layout.palette.size() * entrySize;
+    const int rows = layout.height < 0 ? -layout.height : layout.height;
+    const std::size_t rowBytes = (static_cast<std::size_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
     std::vector<std::uint8_t> out(offset + rowBytes * rows, 0);
     out[0] = 'B';
     out[1] = 'M';
     put32(out, 2, static_cast<std::uint32_t>(out.size()));
     put32(out, 10, static_cast<std::uint32_t>(offset));
-    put32(out, 14, static_cast<std::uint32_t>(spec.headerSize));
+    put32(out, 14, static_cast<std::uint32_t>(layout.headerSize));
     if (core) {
-        put16(out, 18, static_cast<std::uint32_t>(spec.width));
-        put16(out, 20, static_cast<std::uint32_t>(spec.height));
+        put16(out, 18, static_cast<std::uint32_t>(layout.width));
+        put16(out, 20, static_cast<std::uint32_t>(layout.height));
         put16(out, 22, 1);
-        put16(out, 24, static_cast<std::uint32_t>(spec.bitsPerPixel));
+        put16(out, 24, static_cast<std::uint32_t>(layout.bitsPerPixel));
     } else {
-        put32(out, 18, static_cast<std::uint32_t>(spec.width));
-        put32(out, 22, static_cast<std::uint32_t>(spec.height));
+        put32(out, 18, static_cast<std::uint32_t>(layout.width));
+        put32(out, 22, static_cast<std::uint32_t>(layout.height));
         put16(out, 26, 1);
-        put16(out, 28, static_cast<std::uint32_t>(spec.bitsPerPixel));
-        put32(out, 30, spec.compression);
-        put32(out, 46, spec.coloursUsed);
-        for (std::size_t i = 0; i < spec.masks.size(); ++i) {
-            put32(out, 54 + 4 * i, spec.masks[i]);
+        put16(out, 28, static_cast<std::uint32_t>(layout.bitsPerPixel));
+        put32(out, 30, layout.compression);
+        put32(out, 46, layout.coloursUsed);
+        for (std::size_t i = 0; i < layout.masks.size(); ++i) {
+            put32(out, 54 + 4 * i, layout.masks[i]);
         }
     }
-    for (std::size_t i = 0; i < spec.palette.size(); ++i) {
-        const std::uint32_t c = spec.palette[i];
+    for (std::size_t i = 0; i < layout.palette.size(); ++i) {
+        const std::uint32_t c = layout.palette[i];
         out[tableAt + i * entrySize] = static_cast<std::uint8_t>(c);
         out[tableAt + i * entrySize + 1] = static_cast<std::uint8_t>(c >> 8);
         out[tableAt + i * entrySize + 2] = static_cast<std::uint8_t>(c >> 16);
     }
     for (int y = 0; y < rows; ++y) {
-        const int fileRow = spec.height < 0 ? y : rows - 1 - y;
+        const int fileRow = layout.height < 0 ? y : rows - 1 - y;
         const std::size_t rowAt = offset + rowBytes * fileRow;
-        for (int x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = spec.values[static_cast<std::size_t>(y) * spec.width + x];
-            switch (spec.bitsPerPixel) {
+        for (int x = 0; x < layout.width; ++x) {
+            const std::uint32_t v = layout.values[static_cast<std::size_t>(y) * layout.width + x];
+            switch (layout.bitsPerPixel) {
             case 1:
                 out[rowAt + x / 8] |= static_cast<std::uint8_t>(v << (7 - x % 8));
                 break;
@@ -147,7 +147,7 @@ struct Pixel {
 
 struct DecodeCase {
     std::string name;
-    BmpSpec spec;
+    BmpSpec layout;
     std::function<Pixel(std::uint32_t)> expected;
     PixelFormat format = PixelFormat::Rgb24;
 };
@@ -172,95 +172,95 @@ std::function<Pixel(std::uint32_t)> fromMasks(std::uint32_t r, std::uint32_t g, 
 
 BmpSpec paletted(int bpp, int width, int height, std::size_t paletteSize, std::uint32_t indexLimit, unsigned seed)
 {
-    BmpSpec spec;
-    spec.bitsPerPixel = bpp;
-    spec.width = width;
-    spec.height = height;
-    spec.palette = randomValues(static_cast<int>(paletteSize), 1u << 24, seed);
-    spec.values = randomValues(width * (height < 0 ? -height : height), indexLimit, seed + 1);
-    return spec;
+    BmpSpec layout;
+    layout.bitsPerPixel = bpp;
+    layout.width = width;
+    layout.height = height;
+    layout.palette = randomValues(static_cast<int>(paletteSize), 1u << 24, seed);
+    layout.values = randomValues(width * (height < 0 ? -height : height), indexLimit, seed + 1);
+    return layout;
 }
 
 std::vector<DecodeCase> decodeCases()
 {
     std::vector<DecodeCase> cases;
-    auto add = [&cases](const std::string& name, BmpSpec spec, std::function<Pixel(std::uint32_t)> expected,
+    auto add = [&cases](const std::string& name, BmpSpec layout, std::function<Pixel(std::uint32_t)> expected,
                         PixelFormat format = PixelFormat::Rgb24) {
-        cases.push_back(DecodeCase{name, std::move(spec), std::move(expected), format});
+        cases.push_back(DecodeCase{name, std::move(layout), std::move(expected), format});
     };
 
-    BmpSpec spec = paletted(1, 11, 3, 2, 2, 1);
-    add("1 bpp bottom-up", spec, fromPalette(spec.palette, 2));
-    spec = paletted(1, 9, -2, 1, 2, 2);
-    spec.coloursUsed = 1;
-    add("1 bpp with one colour, index 1 is black", spec, fromPalette(spec.palette, 1));
-    spec = paletted(4, 5, -3, 16, 16, 3);
-    add("4 bpp top-down, odd width", spec, fromPalette(spec.palette, 16));
-    spec = paletted(4, 6, 2, 3, 16, 4);
-    spec.coloursUsed = 3;
-    add("4 bpp with three colours", spec, fromPalette(spec.palette, 3));
-    spec = paletted(8, 7, 4, 256, 256, 5);
-    add("8 bpp", spec, fromPalette(spec.palette, 256));
-    spec = paletted(8, 3, 3, 4, 256, 6);
-    spec.coloursUsed = 4;
-    add("8 bpp with a short table", spec, fromPalette(spec.palette, 4));
-    spec = paletted(8, 5, 2, 256, 256, 7);
-    spec.headerSize = 12;
-    add("8 bpp with a core header", spec, fromPalette(spec.palette, 256));
-    spec = paletted(4, 3, 2, 16, 16, 8);
-    spec.headerSize = 124;
-    add("4 bpp with a V5 header", spec, fromPalette(spec.palette, 16));
+    BmpSpec layout = paletted(1, 11, 3, 2, 2, 1);
+    add("1 bpp bottom-up", layout, fromPalette(layout.palette, 2));
+    layout = paletted(1, 9, -2, 1, 2, 2);
+    layout.coloursUsed = 1;
+    add("1 bpp with one colour, index 1 is black", layout, fromPalette(layout.palette, 1));
+    layout = paletted(4, 5, -3, 16, 16, 3);
+    add("4 bpp top-down, odd width", layout, fromPalette(layout.palette, 16));
+    layout = paletted(4, 6, 2, 3, 16, 4);
+    layout.coloursUsed = 3;
+    add("4 bpp with three colours", layout, fromPalette(layout.palette, 3));
+    layout = paletted(8, 7, 4, 256, 256, 5);
+    add("8 bpp", layout, fromPalette(layout.palette, 256));
+    layout = paletted(8, 3, 3, 4, 256, 6);
+    layout.coloursUsed = 4;
+    add("8 bpp with a short table", layout, fromPalette(layout.palette, 4));
+    layout = paletted(8, 5, 2, 256, 256, 7);
+    layout.headerSize = 12;
+    add("8 bpp with a core header", layout, fromPalette(layout.palette, 256));
+    layout = paletted(4, 3, 2, 16, 16, 8);
+    layout.headerSize = 124;
+    add("4 bpp with a V5 header", layout, fromPalette(layout.palette, 16));
 
-    spec = BmpSpec{};
-    spec.bitsPerPixel = 16;
-    spec.width = 5;
-    spec.height = 3;
-    spec.values = randomValues(15, 1u << 16, 9);
-    add("16 bpp is 5-5-5", spec, fromMasks(0x7C00, 0x03E0, 0x001F, 0));
-    spec.compression = kBitfields;
-    spec.masks = {0xF800, 0x07E0, 0x001F};
-    add("16 bpp bit fields 5-6-5", spec, fromMasks(0xF800, 0x07E0, 0x001F, 0));
-    spec.headerSize = 108;
-    spec.height = -3;
-    spec.masks = {0x000F, 0x00F0, 0x0F00, 0xF000};
-    add("16 bpp V4 4-4-4 top-down, alpha ignored", spec, fromMasks(0x000F, 0x00F0, 0x0F00, 0));
+    layout = BmpSpec{};
+    layout.bitsPerPixel = 16;
+    layout.width = 5;
+    layout.height = 3;
+    layout.values = randomValues(15, 1u << 16, 9);
+    add("16 bpp is 5-5-5", layout, fromMasks(0x7C00, 0x03E0, 0x001F, 0));
+    layout.compression = kBitfields;
+    layout.masks = {0xF800, 0x07E0, 0x001F};
+    add("16 bpp bit fields 5-6-5", layout, fromMasks(0xF800, 0x07E0, 0x001F, 0));
+    layout.headerSize = 108;
+    layout.height = -3;
+    layout.masks = {0x000F, 0x00F0, 0x0F00, 0xF000};
+    add("16 bpp V4 4-4-4 top-down, alpha ignored", layout, fromMasks(0x000F, 0x00F0, 0x0F00, 0));
 
-    spec = BmpSpec{};
-    spec.width = 5;
-    spec.height = 3;
-    spec.values = randomValues(15, 1u << 24, 10);
-    add("24 bpp bottom-up", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
-    spec.height = -3;
-    add("24 bpp top-down", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
-    spec.headerSize = 108;
-    add("24 bpp with a V4 header", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+    layout = BmpSpec{};
+    layout.width = 5;
+    layout.height = 3;
+    layout.values = randomValues(15, 1u << 24, 10);
+    add("24 bpp bottom-up", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+    layout.height = -3;
+    add("24 bpp top-down", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
+    layout.headerSize = 108;
+    add("24 bpp with a V4 header", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
 
-    spec = BmpSpec{};
-    spec.bitsPerPixel = 32;
-    spec.width = 4;
-    spec.height = 3;
-    spec.values = randomValues(12, 0, 11);
-    spec.values[0] &= 0x00FFFFFF;
-    add("32 bpp keeps its alpha", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000), PixelFormat::Rgba32);
-    for (std::uint32_t& v : spec.values) {
+    layout = BmpSpec{};
+    layout.bitsPerPixel = 32;
+    layout.width = 4;
+    layout.height = 3;
+    layout.values = randomValues(12, 0, 11);
+    layout.values[0] &= 0x00FFFFFF;
+    add("32 bpp keeps its alpha", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000), PixelFormat::Rgba32);
+    for (std::uint32_t& v : layout.values) {
         v &= 0x00FFFFFF;
     }
-    add("32 bpp with alpha all zero is opaque", spec, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0),
+    add("32 bpp with alpha all zero is opaque", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0),
         PixelFormat::Rgba32);
-    spec.values = randomValues(12, 0, 12);
-    spec.compression = kBitfields;
-    spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-    add("32 bpp bit fields without alpha mask are opaque", spec, fromMasks(0xFF, 0xFF00, 0xFF0000, 0),
+    layout.values = randomValues(12, 0, 12);
+    layout.compression = kBitfields;
+    layout.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    add("32 bpp bit fields without alpha mask are opaque", layout, fromMasks(0xFF, 0xFF00, 0xFF0000, 0),
         PixelFormat::Rgba32);
-    spec.headerSize = 124;
-    spec.masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
-    add("32 bpp V5 bit fields with alpha mask", spec, fromMasks(0xFF00, 0xFF0000, 0xFF000000, 0xFF),
+    layout.headerSize = 124;
+    layout.masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF};
+    add("32 bpp V5 bit fields with alpha mask", layout, fromMasks(0xFF00, 0xFF0000, 0xFF000000, 0xFF),
         PixelFormat::Rgba32);
-    spec.headerSize = 40;
-    spec.compression = kAlphaBitfields;
-    spec.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000};
-    spec.values[5] |= 0xC0000000;
-    add("32 bpp 10-10-10-2 alpha bit fields", spec, fromMasks(0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000),
+    layout.headerSize = 40;
+    layout.compression = kAlphaBitfields;
+    layout.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000};
+    layout.values[5] |= 0xC0000000;
+    add("32 bpp 10-10-10-2 alpha bit fields", layout, fromMasks(0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000),
         PixelFormat::Rgba32);
     return cases;
 }
@@ -269,16 +269,16 @@ TEST(Bmp, DecodesEveryDepthAndLayoutPixelForPixel)
 {
     for (const DecodeCase& c : decodeCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> file = writeBmp(c.spec);
+        const std::vector<std::uint8_t> file = writeBmp(c.layout);
         Image image;
         ASSERT_TRUE(decodeImage(file.data(), file.size(), image));
-        ASSERT_EQ(image.width, c.spec.width);
-        ASSERT_EQ(image.height, std::abs(c.spec.height));
+        ASSERT_EQ(image.width, c.layout.width);
+        ASSERT_EQ(image.height, std::abs(c.layout.height));
         ASSERT_EQ(image.format, c.format);
         bool same = true;
         for (int y = 0; y < image.height && same; ++y) {
             for (int x = 0; x < image.width && same; ++x) {
-                const Pixel want = c.expected(c.spec.values[static_cast<std::size_t>(y) * image.width + x]);
+                const Pixel want = c.expected(c.layout.values[static_cast<std::size_t>(y) * image.width + x]);
                 const std::uint8_t* p = pixelAt(image, x, y);
                 const Pixel got{p[0], p[1], p[2], image.format == PixelFormat::Rgba32 ? p[3] : 255};
                 same = got.r == want.r && got.g == want.g && got.b == want.b && got.a == want.a;
@@ -293,11 +293,11 @@ TEST(Bmp, DecodesEveryDepthAndLayoutPixelForPixel)
 // A valid 24-bit file that the damaged cases start from.
 BmpSpec plainSpec()
 {
-    BmpSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.values = randomValues(15, 1u << 24, 20);
-    return spec;
+    BmpSpec layout;
+    layout.width = 5;
+    layout.height = 3;
+    layout.values = randomValues(15, 1u << 24, 20);
+    return layout;
 }
 
 TEST(Bmp, RefusesDamagedAndAbsurdFiles)
