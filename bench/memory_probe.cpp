@@ -37,15 +37,6 @@ std::int64_t statusBytes(const std::string& field)
     return -1;
 }
 
-void postCommand(int commandId)
-{
-    Event event;
-    event.kind = EventKind::Command;
-    event.window = WindowId::Main;
-    event.commandId = commandId;
-    postEvent(event);
-}
-
 double megabytes(std::int64_t bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);

@@ -59,3 +59,12 @@ void discardWindowEvents(WindowId window)
                                 [window](const Event& event) { return event.window == window; }),
                  gQueue.end());
 }
+
+void postCommand(int commandId)
+{
+    Event event;
+    event.kind = EventKind::Command;
+    event.window = WindowId::Main;
+    event.commandId = commandId;
+    postEvent(event);
+}

@@ -37,6 +37,8 @@ struct Event {
 bool sameEventType(const Event& a, const Event& b);
 
 void postEvent(const Event& event);
+// Queues the command of a menu item or toolbar button of the main window.
+void postCommand(int commandId);
 // Takes the oldest event; false when the queue is empty.
 bool takeEvent(Event& event);
 std::size_t pendingEventCount();

@@ -40,15 +40,6 @@ void postWindowEvent(EventKind kind)
     postEvent(event);
 }
 
-void postCommand(int commandId)
-{
-    Event event;
-    event.kind = EventKind::Command;
-    event.window = WindowId::Main;
-    event.commandId = commandId;
-    postEvent(event);
-}
-
 // Our labels carry no mnemonics: a '&' is a character to show.
 QString escapeMnemonics(const std::string& cp1252)
 {
