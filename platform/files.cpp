@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <fcntl.h>
@@ -56,6 +57,23 @@ void splitPath(const std::string& path, std::string& folder, std::string& name)
     const std::size_t slash = path.rfind('/');
     folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writing through a symbolic link replaces the file it points to and keeps
+// the link; a link that points nowhere is replaced itself.
+std::string linkTarget(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 }  // namespace
@@ -117,8 +135,9 @@ bool deleteFile(const std::string& path)
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
-bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
+bool replaceFile(const std::string& requestedPath, const std::uint8_t* bytes, std::size_t size)
 {
+    const std::string path = linkTarget(requestedPath);
     std::string folder;
     std::string name;
     splitPath(path, folder, name);
@@ -141,7 +160,8 @@ bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t
         mode &= ~mask;
     }
 
-    std::string temporary = folder + "." + name + ".XXXXXX";
+    // A short name of its own, so that any name the target may have fits.
+    std::string temporary = folder + ".tessellor-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         return false;

@@ -105,6 +105,22 @@ TEST_F(Files, ReplaceCreatesOrReplacesAndKeepsPermissions)
     EXPECT_EQ(listing(), std::vector<std::string>{"map.map"});
 }
 
+TEST_F(Files, ReplaceWritesThroughLinksAndTakesNamesAsLongAsTheSystemAllows)
+{
+    ASSERT_EQ(mkdir(pathOf("maps").c_str(), 0755), 0);
+    ASSERT_TRUE(replaceFile(pathOf("maps/real.map"), std::string("old")));
+    ASSERT_EQ(symlink("maps/real.map", pathOf("link.map").c_str()), 0);
+    ASSERT_TRUE(replaceFile(pathOf("link.map"), std::string("new")));
+    struct stat status {};
+    ASSERT_EQ(lstat(pathOf("link.map").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(contentOf(pathOf("maps/real.map")), "new");
+
+    const std::string longest(static_cast<std::size_t>(pathconf(folder.c_str(), _PC_NAME_MAX)), 'n');
+    ASSERT_TRUE(replaceFile(pathOf(longest), std::string("fits")));
+    EXPECT_EQ(contentOf(pathOf(longest)), "fits");
+}
+
 TEST_F(Files, ReplaceRefusesFoldersMissingFoldersAndReadOnlyFilesWithoutTouchingThem)
 {
     ASSERT_EQ(mkdir(pathOf("sub").c_str(), 0755), 0);
