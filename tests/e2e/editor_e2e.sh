@@ -74,13 +74,26 @@ start_editor map/e2e.map
 origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
 origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
 
-# Tools menu (File, then Right), "f" chooses Fill.
-xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
-sleep 0.5
-xdotool key Right
-sleep 0.3
-xdotool key f
-sleep 0.5
+# Menus and message boxes are windows of their own: each step waits for the
+# editor's windows to come and go instead of guessing how long it takes.
+wait_for_windows() {
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+# Opens the menu whose title lies at `x` in the menu bar and types a letter.
+choose_from_menu() {
+  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
+  wait_for_windows 2 "menu did not open"
+  xdotool key "$2"
+  wait_for_windows 1 "menu did not close"
+}
+
+# Tools menu: "f" chooses Fill.
+choose_from_menu 60 f
 # The middle of the map area lies on the centred 96 x 64 canvas whatever the
 # menu bar's height.
 xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
@@ -88,12 +101,10 @@ sleep 0.3
 xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
 sleep 0.3
 xdotool click 1
-sleep 0.5
-# File menu, "e" chooses Export...
-xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
-sleep 0.5
-xdotool key e
-sleep 1
+# File menu: "e" chooses Export...
+choose_from_menu 15 e
+for _ in $(seq 100); do [ -s map/e2e.z80 ] && break; sleep 0.1; done
+sleep 0.3
 
 [ -f map/e2e.z80 ] || fail "no export written"
 expected=$(mktemp)
@@ -106,7 +117,7 @@ rm -f "$expected"
 
 # The map is Modified: closing asks to save; Escape answers No.
 close_window
-sleep 1
+wait_for_windows 2 "no question before closing a modified map"
 xdotool key Escape
 expect_exit_zero "close with a modified map"
 cmp -s <(head -c 6 map/e2e.map) <(printf 'e2e\r\n\x0c') || fail "map file changed"
