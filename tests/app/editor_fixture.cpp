@@ -46,6 +46,15 @@ void postAndHandle(const Event& event)
     handlePendingEvents();
 }
 
+void postCanvasEventAndHandle(WidgetId canvas, const CanvasEvent& canvasEvent)
+{
+    Event event;
+    event.kind = EventKind::Widget;
+    event.widget = canvas;
+    event.canvas = canvasEvent;
+    postAndHandle(event);
+}
+
 }  // namespace
 
 void EditorTest::SetUp()
@@ -110,20 +119,12 @@ void EditorTest::writeMap(const std::string& path, const std::string& name, int 
 
 void EditorTest::sendMapEvent(CanvasEventKind kind, int x, int y)
 {
-    Event event;
-    event.kind = EventKind::Widget;
-    event.widget = WidgetId::MapCanvas;
-    event.canvas = CanvasEvent{kind, x, y};
-    postAndHandle(event);
+    postCanvasEventAndHandle(WidgetId::MapCanvas, CanvasEvent{kind, x, y});
 }
 
 void EditorTest::sendPaletteEvent(CanvasEventKind kind, int x, int y)
 {
-    Event event;
-    event.kind = EventKind::Widget;
-    event.widget = WidgetId::PaletteCanvas;
-    event.canvas = CanvasEvent{kind, x, y};
-    postAndHandle(event);
+    postCanvasEventAndHandle(WidgetId::PaletteCanvas, CanvasEvent{kind, x, y});
 }
 
 void EditorTest::sendCommand(int commandId)
