@@ -7,10 +7,11 @@
 #include "app/new_map_dialog.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/map_file_flow.h"
 #include "edit/pen_square.h"
 #include "platform/files.h"
-#include "platform/gui.h"
-#include "platform/ui.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/ui.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 

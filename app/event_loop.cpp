@@ -5,13 +5,16 @@
 #include "app/document_view.h"
 #include "document/assembly_export.h"
 #include "document/editor_state.h"
+#include "document/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
-#include "platform/gui.h"
-#include "platform/ui.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/ui.h"
 #include "render/screenshot.h"
+#include "render/screenshot_flow.h"
 
 namespace {
 

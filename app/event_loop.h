@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/event_queue.h"
+#include "platform/shell/event_queue.h"
 
 // Opens the command-line map (when `mapPath` is not empty), runs until Quit or
 // a close request, then asks about an unsaved map.

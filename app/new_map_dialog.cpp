@@ -1,8 +1,8 @@
 #include "app/new_map_dialog.h"
 
 #include "document/map_document.h"
-#include "platform/event_queue.h"
-#include "platform/gui.h"
+#include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 
 namespace {
 

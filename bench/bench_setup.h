@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/editor_state.h"
-#include "platform/canvas_event.h"
+#include "platform/shell/canvas_event.h"
 
 enum class MapContent { Uniform, Varied };
 

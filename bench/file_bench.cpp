@@ -10,10 +10,12 @@
 
 #include "bench_setup.h"
 #include "document/assembly_export.h"
+#include "document/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/map_file_flow.h"
 #include "platform/files.h"
-#include "platform/ui_script.h"
+#include "platform/shell/ui_script.h"
 #include "render/map_image.h"
 #include "render/palette_view.h"
 #include "render/screenshot.h"

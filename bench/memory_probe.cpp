@@ -15,8 +15,8 @@
 #include "app/main_window.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "platform/event_queue.h"
-#include "platform/gui.h"
+#include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 #include "render/map_view.h"
 
 namespace {

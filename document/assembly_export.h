@@ -7,9 +7,3 @@
 #include "document/map_document.h"
 
 std::string assemblySource(const MapDocument& document);
-
-// Writes gDocument's export to `path`; shows its own failure; plays the
-// completion sound on success.
-void exportAssembly(const std::string& path);
-void exportCurrentMap();
-void exportMapAs();

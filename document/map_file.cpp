@@ -4,10 +4,6 @@
 #include <new>
 #include <utility>
 
-#include "document/target_file.h"
-#include "platform/files.h"
-#include "platform/sound.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -59,6 +55,17 @@ void appendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
     }
 }
 
+constexpr const char* kNoMemory = "not enough memory for the map";
+
+// Records why the file is refused; always false.
+bool refuse(MapReadInfo* info, const std::string& text)
+{
+    if (info != nullptr) {
+        info->refusal = ".map: " + text;
+    }
+    return false;
+}
+
 std::uint64_t cellCount(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) {
@@ -81,7 +88,8 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
     // A file is untrusted: a map wider or taller than kMaxMapSide is refused
     // instead of allocated. A side of 0 or less gives a map without cells.
     if (width > 0 && height > 0 && (width > kMaxMapSide || height > kMaxMapSide)) {
-        return false;
+        const std::string side = std::to_string(kMaxMapSide);
+        return refuse(info, "the map is too large to load (the limit is " + side + " x " + side + " cells)");
     }
 
     std::string name;
@@ -91,11 +99,11 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
     try {
         name.assign(reinterpret_cast<const char*>(data), nameLength);
     } catch (const std::bad_alloc&) {
-        return false;
+        return refuse(info, kNoMemory);
     }
     if (!makeZeroGrid(tiles, width, height) || !makeZeroGrid(backup, width, height) ||
         !makeZeroGrid(preview, width, height)) {
-        return false;
+        return refuse(info, kNoMemory);
     }
     for (int y = 0; y < tiles.height; ++y) {
         for (int x = 0; x < tiles.width; ++x) {
@@ -133,58 +141,4 @@ std::vector<std::uint8_t> encodeMapFile(const MapDocument& document)
         }
     }
     return out;
-}
-
-bool loadMapFile(const std::string& path)
-{
-    std::vector<std::uint8_t> bytes;
-    MapDocument loaded;
-    if (!readWholeFile(path, bytes) || !decodeMapFile(bytes.data(), bytes.size(), loaded)) {
-        messageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok);
-        return false;
-    }
-    loaded.path = path;
-    // Only the square tool moves its dirty rectangle; loading keeps it.
-    loaded.squareDirtyRect = gDocument.squareDirtyRect;
-    gDocument = std::move(loaded);
-    gDocumentState = DocumentState::Saved;
-    return true;
-}
-
-// The whole file is built in memory and replaces the old one only once it is
-// completely on disk, so a failed save leaves an earlier file intact.
-void saveMapFile(const std::string& path)
-{
-    bool written = false;
-    try {
-        written = replaceFile(path, encodeMapFile(gDocument));
-    } catch (const std::bad_alloc&) {
-        written = false;
-    }
-    if (!written) {
-        messageBox("OpenFile() error", "Can't save map !", MessageButtons::Ok);
-        return;
-    }
-    gDocument.path = path;
-    gDocumentState = DocumentState::Saved;
-    playDing();
-}
-
-void saveMapAs()
-{
-    const std::string chosen = saveFileDialog("Save as...", kMapFolder, kMapFilter);
-    const std::optional<std::string> target = prepareTargetFile(chosen, ".map");
-    if (!target) {
-        return;
-    }
-    saveMapFile(*target);
-}
-
-void saveCurrentMap()
-{
-    if (gDocument.path.empty()) {
-        saveMapAs();
-    } else {
-        saveMapFile(gDocument.path);
-    }
 }

@@ -15,19 +15,14 @@ constexpr const char* kMapFilter = "Carte (*.map)|*.map";
 struct MapReadInfo {
     bool shorterThanAnnounced = false;
     bool longerThanAnnounced = false;
+    std::string refusal;  // why the decode failed: ".map: ..."
 };
 
 // Decodes a ".map" file's bytes into `document` (name, width, height, tiles;
 // backup and preview zero grids; path untouched). Missing bytes read as 0 and
-// trailing bytes are ignored. Returns false, with `document` unchanged, only
-// for a size beyond kMaxMapSide or memory that cannot be had.
+// trailing bytes are ignored. Returns false, with `document` unchanged and the
+// reason in `info`, only for a size beyond kMaxMapSide or memory that cannot
+// be had.
 bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
                    MapReadInfo* info = nullptr);
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document);
-
-// Loads the file into gDocument and sets the state Saved; on failure shows
-// "ReadFile() error" / "Can't load map." and changes nothing.
-bool loadMapFile(const std::string& path);
-void saveMapFile(const std::string& path);
-void saveMapAs();
-void saveCurrentMap();

@@ -1,7 +1,7 @@
 #include "document/target_file.h"
 
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/shell/ui.h"
 
 std::optional<std::string> prepareTargetFile(const std::string& path, const std::string& extension)
 {

@@ -2,7 +2,7 @@
 // Pointer input on the map canvas: cell mapping, strokes, picking, the cell in
 // the status bar.
 
-#include "platform/canvas_event.h"
+#include "platform/shell/canvas_event.h"
 
 void trackPointerInside(const CanvasEvent& event);
 void onMapCanvasEvent(const CanvasEvent& event);

@@ -1,6 +1,5 @@
 #include "platform/files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,37 +14,26 @@ namespace {
 // Files larger than this are not read into memory.
 constexpr std::int64_t kMaxReadBytes = std::int64_t{1} << 30;
 
-// Test fault: once armed (>= 0) it stays armed until switched off, and every
-// replaceFile write that would pass this many bytes in total fails there.
-std::int64_t gWriteFailureAfter = -1;
-std::int64_t gBytesWritten = 0;
+long systemWrite(int fd, const void* bytes, std::size_t size)
+{
+    return static_cast<long>(::write(fd, bytes, size));
+}
 
-// Writes every byte, retrying short writes; honours the injected fault.
+FileWriteFunction gWrite = systemWrite;
+
+// Writes every byte, retrying short writes.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
     while (size > 0) {
-        std::size_t chunk = size;
-        bool fail = false;
-        if (gWriteFailureAfter >= 0 && gBytesWritten + static_cast<std::int64_t>(chunk) > gWriteFailureAfter) {
-            chunk = static_cast<std::size_t>(std::max<std::int64_t>(gWriteFailureAfter - gBytesWritten, 0));
-            fail = true;
+        const long written = gWrite(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-        while (chunk > 0) {
-            const ssize_t written = ::write(fd, bytes, chunk);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                return false;
-            }
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-            chunk -= static_cast<std::size_t>(written);
-            gBytesWritten += written;
-        }
-        if (fail) {
+        if (written <= 0) {
             return false;
         }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
     }
     return true;
 }
@@ -185,8 +173,7 @@ bool replaceFile(const std::string& path, const std::string& bytes)
     return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-void injectWriteFailureAfter(std::int64_t bytes)
+void setFileWriteFunction(FileWriteFunction write)
 {
-    gWriteFailureAfter = bytes < 0 ? -1 : bytes;
-    gBytesWritten = 0;
+    gWrite = write != nullptr ? write : systemWrite;
 }

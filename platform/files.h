@@ -31,8 +31,7 @@ bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool replaceFile(const std::string& path, const std::string& bytes);
 
-// Test hook: the next writes fail once `bytes` bytes in total have been
-// written by replaceFile (a negative value switches the fault off).
-// The fault stays armed, over any number of replaceFile calls, until switched
-// off: the write that would pass the limit writes up to it and then fails.
-void injectWriteFailureAfter(std::int64_t bytes);
+// The system call replaceFile writes with (POSIX write: bytes written, or -1
+// with errno). Tests put a failing one in its place; nullptr restores write.
+using FileWriteFunction = long (*)(int fd, const void* bytes, std::size_t size);
+void setFileWriteFunction(FileWriteFunction write);

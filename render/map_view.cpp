@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/display.h"
 #include "render/box_outline.h"
 #include "render/map_image.h"
 #include "render/tileset.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "document/editor_state.h"
-#include "platform/ui.h"
+#include "platform/display.h"
 #include "render/box_outline.h"
 #include "render/tileset.h"
 

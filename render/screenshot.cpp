@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/target_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
-#include "platform/sound.h"
-#include "platform/ui.h"
 #include "render/map_image.h"
 
 bool writeScreenshot(const std::string& path)
@@ -17,21 +14,4 @@ bool writeScreenshot(const std::string& path)
         return false;
     }
     return replaceFile(path, png);
-}
-
-void saveScreenshot()
-{
-    const std::string chosen = saveFileDialog("Save as...", "", "Image (*.png)|*.png");
-    if (chosen.empty()) {
-        return;
-    }
-    const std::optional<std::string> path = prepareTargetFile(chosen, ".png");
-    if (!path) {
-        return;
-    }
-    if (!writeScreenshot(*path)) {
-        messageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok);
-        return;
-    }
-    playDing();
 }

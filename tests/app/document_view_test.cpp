@@ -13,9 +13,9 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
-#include "platform/gui.h"
-#include "platform/qt_access.h"
-#include "platform/ui.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_access.h"
+#include "platform/shell/ui.h"
 #include "render/map_image.h"
 
 namespace {

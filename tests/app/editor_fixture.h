@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/canvas_event.h"
+#include "platform/shell/canvas_event.h"
 #include "platform/image.h"
 
 // Tile n of the test sheet is a solid colour.

@@ -13,9 +13,9 @@
 #include "document/map_document.h"
 #include "editor_fixture.h"
 #include "platform/files.h"
-#include "platform/gui.h"
-#include "platform/qt_access.h"
-#include "platform/ui_script.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_access.h"
+#include "platform/shell/ui_script.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "app/new_map_dialog.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
-#include "platform/gui.h"
-#include "platform/qt_access.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_access.h"
 
 namespace {
 

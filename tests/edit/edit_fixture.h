@@ -11,7 +11,7 @@
 
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "platform/canvas_event.h"
+#include "platform/shell/canvas_event.h"
 #include "platform/image.h"
 
 class EditTest : public ::testing::Test {

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "platform/qt_access.h"
-#include "platform/ui.h"
+#include "platform/shell/qt_access.h"
+#include "platform/shell/ui.h"
 #include "tests/gui/gui_fixture.h"
 
 // Found by argument-dependent lookup, so in CanvasEvent's own namespace.

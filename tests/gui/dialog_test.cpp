@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/qt_access.h"
+#include "platform/shell/qt_access.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

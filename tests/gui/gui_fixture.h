@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/event_queue.h"
-#include "platform/gui.h"
+#include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 #include "platform/image.h"
 
 class GuiTest : public ::testing::Test {

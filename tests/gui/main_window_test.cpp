@@ -11,8 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "platform/qt_access.h"
-#include "platform/ui.h"
+#include "platform/shell/qt_access.h"
+#include "platform/shell/ui.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

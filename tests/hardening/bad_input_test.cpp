@@ -21,9 +21,9 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
-#include "platform/gui.h"
+#include "platform/shell/gui.h"
 #include "platform/image_file.h"
-#include "platform/ui_script.h"
+#include "platform/shell/ui_script.h"
 #include "render/tileset.h"
 #include "tests/hardening/hardening_fixture.h"
 

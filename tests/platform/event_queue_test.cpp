@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/event_queue.h"
+#include "platform/shell/event_queue.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/sound.h"
-#include "platform/ui.h"
+#include "platform/shell/sound.h"
+#include "platform/shell/ui.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(Sound, PlaysTheWorkingDirectorysDingToTheEnd)
     // 0.1 s of 16-bit mono noise at 22050 Hz.
     const std::vector<std::uint8_t> samples = randomSamples(4410);
     ASSERT_TRUE(replaceFile("ding.wav", makeWav(1, 1, 22050, 16, samples)));
-    playDing();
+    playDingSound();
     EXPECT_EQ(gBeeps, 0);
     std::vector<std::uint8_t> played;
     ASSERT_TRUE(readWholeFile("audio.raw", played));
@@ -143,16 +143,16 @@ TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeep)
         {"cut in the header", std::vector<std::uint8_t>(20, 'R')},
     };
     int expected = 0;
-    playDing();
+    playDingSound();
     EXPECT_EQ(gBeeps, ++expected) << "missing file";
     for (const Case& c : cases) {
         ASSERT_TRUE(replaceFile("ding.wav", c.file));
-        playDing();
+        playDingSound();
         EXPECT_EQ(gBeeps, ++expected) << c.name;
     }
     ASSERT_TRUE(deleteFile("ding.wav"));
     ASSERT_EQ(mkdir("ding.wav", 0755), 0);
-    playDing();
+    playDingSound();
     EXPECT_EQ(gBeeps, ++expected) << "a folder named ding.wav";
 }
 

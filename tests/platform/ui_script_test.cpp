@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sound.h"
-#include "platform/ui.h"
-#include "platform/ui_script.h"
+#include "platform/shell/sound.h"
+#include "platform/shell/ui.h"
+#include "platform/shell/ui_script.h"
 
 namespace {
 

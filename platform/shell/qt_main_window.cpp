@@ -22,8 +22,8 @@
 
 #include <algorithm>
 
-#include "platform/gui.h"
-#include "platform/qt_gui_state.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_gui_state.h"
 
 namespace {
 

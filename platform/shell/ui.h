@@ -1,21 +1,20 @@
 #pragma once
-// The few toolkit services that the model, rendering and editing code needs:
-// message boxes, file dialogs, the status text, showing an image on a canvas,
-// and the alert beep. They carry no toolkit types; the GUI layer installs the
-// real implementation at start-up. Without one (tests, benchmarks, the
-// command-line tool) they do nothing and answer "cancelled". While a test
+// The toolkit services that the editing code and the file flows need: message
+// boxes, file dialogs, the status text, showing an image on a canvas, the
+// alert beep and the completion sound. They carry no toolkit types; the
+// desktop shell installs the real implementation at start-up. Without one
+// (tests, benchmarks) they do nothing and answer "cancelled". While a test
 // script is running (ui_script.h) the script answers instead.
 //
 // Texts are Windows-1252 bytes; paths are file-system names.
 
 #include <string>
 
+#include "platform/display.h"
 #include "platform/image.h"
 
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
-
-enum class CanvasId { Map, Palette };
 
 MessageAnswer messageBox(const std::string& title, const std::string& text, MessageButtons buttons);
 
@@ -30,12 +29,11 @@ std::string saveFileDialog(const std::string& title, const std::string& defaultP
 
 void setStatusText(const std::string& text);
 
-// Shows `image` on the canvas, top-left at (0, 0). Only `changed` differs from
-// what the canvas showed before; the image must stay alive and unchanged until
-// the next call for that canvas (the canvas paints from it without a copy).
-void presentCanvas(CanvasId canvas, const Image& image, PixelRect changed);
-
 void alertBeep();
+
+// Plays "ding.wav" from the working directory and returns when it has
+// finished; the shell falls back to the alert beep.
+void playDing();
 
 struct UiBackend {
     MessageAnswer (*messageBox)(const std::string&, const std::string&, MessageButtons) = nullptr;
@@ -44,9 +42,11 @@ struct UiBackend {
     void (*setStatusText)(const std::string&) = nullptr;
     void (*presentCanvas)(CanvasId, const Image&, PixelRect) = nullptr;
     void (*alertBeep)() = nullptr;
+    void (*playDing)() = nullptr;
 };
 
-// Installs the toolkit's implementation (nullptr removes it).
+// Installs the toolkit's implementation (nullptr removes it); its
+// presentCanvas becomes the canvas presenter of display.h.
 void installUiBackend(const UiBackend* backend);
 
 // The last text given to setStatusText, for tests and the headless build.

@@ -1,4 +1,4 @@
-#include "platform/qt_access.h"
+#include "platform/shell/qt_access.h"
 
 #include <QAction>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "platform/qt_gui_state.h"
+#include "platform/shell/qt_gui_state.h"
 
 QMainWindow* mainWindowWidget()
 {

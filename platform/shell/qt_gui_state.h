@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/event_queue.h"
+#include "platform/shell/event_queue.h"
 #include "platform/image.h"
-#include "platform/ui.h"
+#include "platform/shell/ui.h"
 
 class QAction;
 class QApplication;

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/gui.h"
-#include "platform/qt_gui_state.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_gui_state.h"
 #include "platform/text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/canvas_event.h"
+#include "platform/shell/canvas_event.h"
 
 enum class EventKind { Command, Widget, Resize, CloseRequest, Activation, Other };
 enum class WindowId { Main, NewMapDialog, Other };

@@ -1,4 +1,4 @@
-#include "platform/ui_script.h"
+#include "platform/shell/ui_script.h"
 
 #include <deque>
 

@@ -15,8 +15,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/gui.h"
-#include "platform/qt_gui_state.h"
+#include "platform/shell/gui.h"
+#include "platform/shell/qt_gui_state.h"
+#include "platform/shell/sound.h"
 #include "platform/text.h"
 
 GuiState gGui;
@@ -139,7 +140,7 @@ void beep()
 
 const UiBackend kQtBackend = {
     showMessageBox, showOpenFileDialog, showSaveFileDialog,
-    showStatusText, presentCanvasOnWidget, beep,
+    showStatusText, presentCanvasOnWidget, beep, playDingSound,
 };
 
 bool faceInstalled(const QString& face)

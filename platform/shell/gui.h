@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/event_queue.h"
+#include "platform/shell/event_queue.h"
 #include "platform/image.h"
-#include "platform/ui.h"
+#include "platform/shell/ui.h"
 
 struct MenuItemSpec {
     int commandId = 0;  // 0: a separator

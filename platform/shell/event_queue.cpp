@@ -1,4 +1,4 @@
-#include "platform/event_queue.h"
+#include "platform/shell/event_queue.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "platform/ui.h"
+#include "platform/shell/ui.h"
 
-#include "platform/ui_script.h"
+#include "platform/shell/ui_script.h"
 
 namespace {
 
@@ -50,13 +50,6 @@ void setStatusText(const std::string& text)
     }
 }
 
-void presentCanvas(CanvasId canvas, const Image& image, PixelRect changed)
-{
-    if (gBackend.presentCanvas != nullptr) {
-        gBackend.presentCanvas(canvas, image, changed);
-    }
-}
-
 void alertBeep()
 {
     if (gBackend.alertBeep != nullptr) {
@@ -64,9 +57,21 @@ void alertBeep()
     }
 }
 
+void playDing()
+{
+    if (uiScriptRunning()) {
+        countScriptedDing();
+        return;
+    }
+    if (gBackend.playDing != nullptr) {
+        gBackend.playDing();
+    }
+}
+
 void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};
+    installCanvasPresenter(gBackend.presentCanvas);
 }
 
 const std::string& lastStatusText()

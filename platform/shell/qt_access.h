@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gui.h"
+#include "platform/shell/gui.h"
 
 class QAction;
 class QLabel;

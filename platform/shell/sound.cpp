@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "platform/shell/sound.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,8 +7,7 @@
 #include <SDL.h>
 
 #include "platform/files.h"
-#include "platform/ui.h"
-#include "platform/ui_script.h"
+#include "platform/shell/ui.h"
 
 namespace {
 
@@ -105,12 +104,8 @@ bool playWavFile(const char* path)
 
 }  // namespace
 
-void playDing()
+void playDingSound()
 {
-    if (uiScriptRunning()) {
-        countScriptedDing();
-        return;
-    }
     if (!playWavFile(kDingPath)) {
         alertBeep();
     }

@@ -1,0 +1,8 @@
+#pragma once
+// The completion sound, played with SDL.
+
+// Plays "ding.wav" from the working directory and returns when it has
+// finished. When the file is missing or unreadable, or no audio device can be
+// opened, the toolkit's alert beep sounds instead. The desktop shell installs
+// it as the playDing of ui.h.
+void playDingSound();

@@ -1,0 +1,25 @@
+#include "render/screenshot_flow.h"
+
+#include <optional>
+#include <string>
+
+#include "document/target_file.h"
+#include "platform/shell/ui.h"
+#include "render/screenshot.h"
+
+void saveScreenshot()
+{
+    const std::string chosen = saveFileDialog("Save as...", "", "Image (*.png)|*.png");
+    if (chosen.empty()) {
+        return;
+    }
+    const std::optional<std::string> path = prepareTargetFile(chosen, ".png");
+    if (!path) {
+        return;
+    }
+    if (!writeScreenshot(*path)) {
+        messageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok);
+        return;
+    }
+    playDing();
+}
