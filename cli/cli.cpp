@@ -114,8 +114,7 @@ bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
         return false;
     }
     if (!decodeMapFile(bytes.data(), bytes.size(), document, &info)) {
-        const std::string side = std::to_string(kMaxMapSide);
-        fail(path, "the map is too large to load (the limit is " + side + " x " + side + " cells)");
+        fail(path, info.refusal);
         return false;
     }
     return true;
@@ -128,8 +127,9 @@ bool readTileSheet(const std::string& path, Image& sheet)
         fail(path, "cannot read the tile sheet");
         return false;
     }
-    if (!decodeImage(bytes.data(), bytes.size(), sheet)) {
-        fail(path, "the tile sheet is not a readable BMP or PNG image");
+    std::string reason;
+    if (!decodeImage(bytes.data(), bytes.size(), sheet, &reason)) {
+        fail(path, "the tile sheet is not a readable BMP or PNG image: " + reason);
         return false;
     }
     return true;

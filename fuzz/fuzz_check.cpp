@@ -103,16 +103,20 @@ void useAsTileSheet(const Image& sheet)
               "the palette's last pixel is not the sheet's");
 }
 
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&), const std::uint8_t* data,
-                  std::size_t size)
+void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* format,
+                  const std::uint8_t* data, std::size_t size)
 {
     Image image;
     fuzzCheck(createImage(image, 1, 1, PixelFormat::Rgb24), "the marker image could not be made");
     setPixelColour(image, 0, 0, Rgb{1, 2, 3});
-    if (!decode(data, size, image)) {
+    std::string reason;
+    if (!decode(data, size, image, &reason)) {
         fuzzCheck(image.width == 1 && image.height == 1 && image.format == PixelFormat::Rgb24 &&
                       sameColour(pixelColour(image, 0, 0), Rgb{1, 2, 3}),
                   "a failed decode changed the image");
+        const std::string prefix = format;
+        fuzzCheck(reason.size() > prefix.size() && reason.compare(0, prefix.size(), prefix) == 0,
+                  "a failed decode gave no reason");
         return;
     }
     useAsTileSheet(image);

@@ -3,6 +3,10 @@
 // fuzzer then keeps the input as a crash), and the use of a decoded image as
 // the tile sheet, the way the editor uses one.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "platform/image.h"
 
 // Prints `what` and aborts when `condition` is false.
@@ -14,6 +18,7 @@ void fuzzCheck(bool condition, const char* what);
 void useAsTileSheet(const Image& sheet);
 
 // Decodes with `decode` into an image that holds a marker; a failed decode
-// must leave the marker, a successful one a sound image used as tile sheet.
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&), const std::uint8_t* data,
-                  std::size_t size);
+// must leave the marker and give a reason starting with `format` ("BMP: "),
+// a successful one a sound image used as tile sheet.
+void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* format,
+                  const std::uint8_t* data, std::size_t size);

@@ -144,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decodeMapFile(data, size, map, &info)) {
         fuzzCheck(map.path == "kept.map" && map.name.empty() && map.width == 0 && map.tiles.cells.empty(),
                   "a refused file changed the document");
+        fuzzCheck(info.refusal.rfind(".map: ", 0) == 0 && info.refusal.size() > 6, "a refused file gave no reason");
         return 0;
     }
     fuzzCheck(map.path == "kept.map", "decoding changed the path");

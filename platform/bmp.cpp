@@ -3,6 +3,7 @@
 // Every size is checked in 64-bit arithmetic against the buffer before use.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "platform/image_file.h"
@@ -16,6 +17,13 @@ constexpr std::uint32_t kMaxHeaderSize = 1024;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
+
+// Records why the file is refused; always false.
+bool refuse(std::string& reason, const std::string& text)
+{
+    reason = "BMP: " + text;
+    return false;
+}
 
 std::uint16_t readU16(const std::uint8_t* p)
 {
@@ -86,7 +94,8 @@ struct BmpLayout {
 
 // Reads the masks for bit-field images (or the fixed ones of plain 16 and 32
 // bits) and says where the colour table begins.
-bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t headerSize, BmpLayout& layout)
+bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t headerSize, BmpLayout& layout,
+               std::string& reason)
 {
     std::uint64_t tableStart = kFileHeaderSize + headerSize;
     if (layout.compression == kBiRgb) {
@@ -99,7 +108,8 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
         return true;
     }
     if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32) {
-        return false;
+        return refuse(reason, "bit-field masks with " + std::to_string(layout.bitsPerPixel) +
+                                  " bits per pixel are not supported");
     }
     // After a 40-byte header the masks follow it; longer headers hold them,
     // with an alpha mask from 56 bytes on.
@@ -110,7 +120,7 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
         tableStart += maskBytes;
     }
     if (masksAt + maskBytes > size) {
-        return false;
+        return refuse(reason, "the colour masks are cut off");
     }
     layout.red = makeChannel(readU32(data + masksAt));
     layout.green = makeChannel(readU32(data + masksAt + 4));
@@ -122,15 +132,20 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
     return true;
 }
 
-bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
+bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout, std::string& reason)
 {
-    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') {
-        return false;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+        return refuse(reason, "the file does not start with \"BM\"");
+    }
+    if (size < kFileHeaderSize + 4) {
+        return refuse(reason, "the file header is cut off");
     }
     const std::uint32_t headerSize = readU32(data + 14);
-    if ((headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) || headerSize > kMaxHeaderSize ||
-        kFileHeaderSize + headerSize > size) {
-        return false;
+    if ((headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) || headerSize > kMaxHeaderSize) {
+        return refuse(reason, "a header of " + std::to_string(headerSize) + " bytes is not supported");
+    }
+    if (kFileHeaderSize + headerSize > size) {
+        return refuse(reason, "the bitmap header is cut off");
     }
     layout.pixelOffset = readU32(data + 10);
     if (headerSize == kCoreHeaderSize) {
@@ -146,11 +161,11 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
         const std::uint32_t coloursUsed = readU32(data + 46);
         if (layout.compression != kBiRgb && layout.compression != kBiBitfields &&
             layout.compression != kBiAlphaBitfields) {
-            return false;
+            return refuse(reason, "compression " + std::to_string(layout.compression) + " is not supported");
         }
         layout.paletteEntries = coloursUsed;
     }
-    if (!readMasks(data, size, headerSize, layout)) {
+    if (!readMasks(data, size, headerSize, layout, reason)) {
         return false;
     }
     if (layout.height < 0) {
@@ -159,10 +174,14 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
     }
     const int bpp = layout.bitsPerPixel;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
-        return false;
+        return refuse(reason, std::to_string(bpp) + " bits per pixel is not supported");
     }
-    if (layout.width <= 0 || layout.height <= 0 || layout.width * layout.height > kMaxDecodedPixels) {
-        return false;
+    const std::string sizeText = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+    if (layout.width <= 0 || layout.height <= 0) {
+        return refuse(reason, "an image of " + sizeText + " pixels has no pixels");
+    }
+    if (layout.width * layout.height > kMaxDecodedPixels) {
+        return refuse(reason, "an image of " + sizeText + " pixels is too large to load");
     }
     // The colour table: at most 2^bpp entries and never past the pixel data
     // or the end of the buffer; indices beyond it decode as black.
@@ -183,11 +202,15 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
     layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(bpp) + 31) / 32 * 4;
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * bpp + 7) / 8;
     if (layout.pixelOffset < kFileHeaderSize + headerSize || layout.pixelOffset > size) {
-        return false;
+        return refuse(reason, "the pixel offset " + std::to_string(layout.pixelOffset) +
+                                  " lies outside the image data");
     }
     const std::uint64_t needed =
         layout.rowBytes * static_cast<std::uint64_t>(layout.height - 1) + lastRowBytes;
-    return needed <= size - layout.pixelOffset;
+    if (needed > size - layout.pixelOffset) {
+        return refuse(reason, "the pixels are cut off");
+    }
+    return true;
 }
 
 // Colour of table entry `index`; black when the table has no such entry.
@@ -263,15 +286,21 @@ bool decodeRow(const std::uint8_t* data, const BmpLayout& layout, const std::uin
 
 }  // namespace
 
-bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image)
+bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason)
 {
+    std::string refusal;
     BmpLayout layout;
-    if (data == nullptr || !readLayout(data, size, layout)) {
-        return false;
-    }
-    const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
+    const bool readable = data != nullptr ? readLayout(data, size, layout, refusal)
+                                          : refuse(refusal, "the file is empty");
     Image decoded;
-    if (!createImage(decoded, static_cast<int>(layout.width), static_cast<int>(layout.height), format)) {
+    const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
+    if (readable && !createImage(decoded, static_cast<int>(layout.width), static_cast<int>(layout.height), format)) {
+        refuse(refusal, "not enough memory for the pixels");
+    }
+    if (!refusal.empty()) {
+        if (reason != nullptr) {
+            *reason = std::move(refusal);
+        }
         return false;
     }
     bool anyAlpha = false;

@@ -4,8 +4,10 @@
 // every object they fill is owned by their caller.
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include <png.h>
@@ -27,10 +29,25 @@ struct PngSink {
     std::vector<std::uint8_t>* bytes = nullptr;
 };
 
-// libpng's messages are not shown: an error jumps straight back to the
-// setjmp of the function driving libpng, and warnings are dropped.
-[[noreturn]] void jumpOnError(png_structp png, png_const_charp)
+// Why a decode failed: libpng's own message, or ours. A plain buffer, since
+// libpng long-jumps past it.
+struct PngFailure {
+    char message[160] = {};
+};
+
+void recordFailure(PngFailure* failure, const char* message)
 {
+    if (failure != nullptr) {
+        std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    }
+}
+
+// An error keeps libpng's message (when a PngFailure is attached) and jumps
+// straight back to the setjmp of the function driving libpng; warnings are
+// dropped.
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp message)
+{
+    recordFailure(static_cast<PngFailure*>(png_get_error_ptr(png)), message);
     png_longjmp(png, 1);
 }
 
@@ -40,7 +57,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     if (length > source->size - source->position) {
-        png_error(png, "truncated");
+        png_error(png, "the file ends too early");
     }
     std::memcpy(out, source->data + source->position, length);
     source->position += length;
@@ -62,7 +79,7 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 
 void flushMemory(png_structp) {}
 
-bool readPng(png_structp png, png_infop info, PngSource* source, Image* image)
+bool readPng(png_structp png, png_infop info, PngSource* source, Image* image, PngFailure* failure)
 {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return false;
@@ -73,6 +90,7 @@ bool readPng(png_structp png, png_infop info, PngSource* source, Image* image)
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     if (std::int64_t{width} * std::int64_t{height} > kMaxDecodedPixels) {
+        recordFailure(failure, "the image has too many pixels to load");
         return false;
     }
     const int colourType = png_get_color_type(png, info);
@@ -83,8 +101,12 @@ bool readPng(png_structp png, png_infop info, PngSource* source, Image* image)
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const PixelFormat format = alpha ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
-    if (png_get_channels(png, info) != bytesPerPixel(format) || png_get_bit_depth(png, info) != 8 ||
-        !createImage(*image, static_cast<int>(width), static_cast<int>(height), format)) {
+    if (png_get_channels(png, info) != bytesPerPixel(format) || png_get_bit_depth(png, info) != 8) {
+        recordFailure(failure, "unexpected pixel layout after expansion");
+        return false;
+    }
+    if (!createImage(*image, static_cast<int>(width), static_cast<int>(height), format)) {
+        recordFailure(failure, "not enough memory for the pixels");
         return false;
     }
     for (int pass = 0; pass < passes; ++pass) {
@@ -115,25 +137,25 @@ bool writePng(png_structp png, png_infop info, const Image* image, PngSink* sink
 
 }  // namespace
 
-bool decodePng(const std::uint8_t* data, std::size_t size, Image& image)
+bool decodePng(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason)
 {
-    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngSource source{data, size, 0};
+    PngFailure failure;
+    recordFailure(&failure, "not enough memory for the decoder");
     Image decoded;
-    const bool decodedOk = readPng(png, info, &source, &decoded);
-    png_destroy_read_struct(&png, &info, nullptr);
+    bool decodedOk = false;
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        recordFailure(&failure, "not a PNG file");
+    } else if (png_structp png =
+                   png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, jumpOnError, ignoreWarning)) {
+        png_infop info = png_create_info_struct(png);
+        PngSource source{data, size, 0};
+        decodedOk = info != nullptr && readPng(png, info, &source, &decoded, &failure);
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
     if (!decodedOk) {
+        if (reason != nullptr) {
+            *reason = std::string("PNG: ") + failure.message;
+        }
         return false;
     }
     image = std::move(decoded);

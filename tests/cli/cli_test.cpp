@@ -140,6 +140,7 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         std::vector<std::string> arguments;
         const char* message;
     };
+    const std::string notASheet = ": the tile sheet is not a readable BMP or PNG image: ";
     const Case cases[] = {
         {{}, "no command given"},
         {{"convert", "a.map"}, "unknown command \"convert\""},
@@ -232,7 +233,8 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
         std::vector<std::string> arguments;
         std::string line;
     };
-    const std::string tooLarge = ": the map is too large to load (the limit is 1024 x 1024 cells)";
+    const std::string tooLarge = ": .map: the map is too large to load (the limit is 1024 x 1024 cells)";
+    const std::string notASheet = ": the tile sheet is not a readable BMP or PNG image: ";
     const Case cases[] = {
         {{"export", "map/none.map", "-o", "out.z80"}, "map/none.map: cannot read the file"},
         {{"export", "map/none.map", "-o", "old.z80"}, "map/none.map: cannot read the file"},
@@ -244,11 +246,11 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
          "map/flat.map: the map has no cells, so it has no picture"},
         {{"png", "map/small.map", "-o", "out.png"}, "tiles/tiles.bmp: cannot read the tile sheet"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "corrupt.bmp"},
-         "corrupt.bmp: the tile sheet is not a readable BMP or PNG image"},
+         "corrupt.bmp" + notASheet + "BMP: a header of 2139062143 bytes is not supported"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "cut.png"},
-         "cut.png: the tile sheet is not a readable BMP or PNG image"},
+         "cut.png" + notASheet + "PNG: the file ends too early"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "text.png"},
-         "text.png: the tile sheet is not a readable BMP or PNG image"},
+         "text.png" + notASheet + "PNG: not a PNG file"},
         {{"export", "map/small.map", "-o", "missing/out.z80"}, "missing/out.z80: cannot write the file"},
         {{"png", "map/small.map", "-o", "folder.png", "--tiles", kDemoSheet},
          "folder.png: cannot write the file"},
@@ -306,6 +308,7 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
         std::string map;
         std::vector<std::string> sheetOption;
     };
+    const std::string notASheet = ": the tile sheet is not a readable BMP or PNG image: ";
     const Case cases[] = {
         {kDemo + "/map/small.map", {"--tiles", kDemoSheet}},
         {kDemo + "/map/village.map", {}},
@@ -365,6 +368,7 @@ TEST_F(CliTest, NewWritesAnEmptyMapThatReadsBack)
         int width;
         int height;
     };
+    const std::string notASheet = ": the tile sheet is not a readable BMP or PNG image: ";
     const Case cases[] = {
         {{"new", "village", "12", "8", "-o", "out.map"}, "village", "village", 12, 8},
         {{"new", "For\xc3\xaat \xe2\x82\xac", "255", "255", "-o", "out.map"}, "For\xeat \x80",

@@ -238,6 +238,30 @@ TEST(MapFileCodec, RefusesSizesBeyondTheLargestSideAndChangesNothing)
     }
 }
 
+TEST(MapFileCodec, RefusalSaysWhyAndAcceptanceLeavesNoReason)
+{
+    const std::string limit = ".map: the map is too large to load (the limit is 1024 x 1024 cells)";
+    const struct {
+        const char* label;
+        std::string file;
+        bool decoded;
+        std::string refusal;
+    } cases[] = {
+        {"too wide", "big\r\n" + le32(kMaxMapSide + 1) + le32(1), false, limit},
+        {"too tall", "big\r\n" + le32(2) + le32(kMaxMapSide + 1), false, limit},
+        {"largest map", "big\r\n" + le32(kMaxMapSide) + le32(kMaxMapSide), true, ""},
+        {"no cells", "flat\r\n" + le32(0) + le32(8), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MapDocument map;
+        MapReadInfo info;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.file.data());
+        EXPECT_EQ(decodeMapFile(bytes, c.file.size(), map, &info), c.decoded);
+        EXPECT_EQ(info.refusal, c.refusal);
+    }
+}
+
 class MapFileLoad : public ScratchFolderTest {};
 
 TEST_F(MapFileLoad, SaveThenLoadGivesTheMapBackUnderTheGivenPath)

@@ -352,6 +352,45 @@ TEST(Bmp, RefusesDamagedAndAbsurdFiles)
     }
 }
 
+// The reason of a refusal names what is wrong, for the command-line tool.
+TEST(Bmp, RefusalsSayWhy)
+{
+    struct Case {
+        std::string expected;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
+    };
+    auto set32 = [](std::size_t at, std::uint32_t v) {
+        return [at, v](std::vector<std::uint8_t>& f) { put32(f, at, v); };
+    };
+    const std::vector<Case> cases = {
+        {"BMP: the file does not start with \"BM\"", [](std::vector<std::uint8_t>& f) { f[1] = 'X'; }},
+        {"BMP: the file header is cut off", [](std::vector<std::uint8_t>& f) { f.resize(12); }},
+        {"BMP: the bitmap header is cut off", [](std::vector<std::uint8_t>& f) { f.resize(40); }},
+        {"BMP: a header of 20 bytes is not supported", set32(14, 20)},
+        {"BMP: compression 77 is not supported", set32(30, 77)},
+        {"BMP: bit-field masks with 24 bits per pixel are not supported", set32(30, kBitfields)},
+        {"BMP: 2 bits per pixel is not supported", [](std::vector<std::uint8_t>& f) { put16(f, 28, 2); }},
+        {"BMP: an image of 0 x 3 pixels has no pixels", set32(18, 0)},
+        {"BMP: an image of 8193 x 8193 pixels is too large to load",
+         [](std::vector<std::uint8_t>& f) { put32(f, 18, 8193); put32(f, 22, 8193); }},
+        {"BMP: the pixel offset 100000 lies outside the image data", set32(10, 100000)},
+        {"BMP: the pixel offset 20 lies outside the image data", set32(10, 20)},
+        {"BMP: the pixels are cut off", [](std::vector<std::uint8_t>& f) { f.resize(f.size() - 8); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> file = writeBmp(plainSpec());
+        c.apply(file);
+        Image image;
+        std::string reason;
+        EXPECT_FALSE(decodeBmp(file.data(), file.size(), image, &reason)) << c.expected;
+        EXPECT_EQ(reason, c.expected);
+        reason.clear();
+        EXPECT_FALSE(decodeImage(file.data(), file.size(), image, &reason)) << c.expected;
+        // Recognised as PNG once it no longer starts with "BM".
+        EXPECT_EQ(reason, file[1] == 'M' ? c.expected : "PNG: not a PNG file");
+    }
+}
+
 TEST(Bmp, EveryTruncationBeforeTheLastPixelFails)
 {
     // 5 pixels of 24 bits: 15 bytes and 1 byte of padding per row; the last

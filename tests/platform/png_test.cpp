@@ -320,6 +320,32 @@ TEST(Png, RefusesHugeCorruptAndTruncatedFiles)
     }
 }
 
+// The reason of a refusal is libpng's own message or ours, after "PNG: ".
+TEST(Png, RefusalsSayWhy)
+{
+    const std::vector<std::uint8_t> good = makePng(3, 2, 8, 0, {}, {0, 0, 128, 255, 0, 7, 8, 9});
+    std::vector<std::uint8_t> badCrc = good;
+    badCrc[29] ^= 0xFF;  // inside the IHDR CRC
+    const struct {
+        std::string expected;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"PNG: not a PNG file", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+        {"PNG: not a PNG file", {}},
+        {"PNG: the file ends too early", std::vector<std::uint8_t>(good.begin(), good.begin() + 20)},
+        {"PNG: the image has too many pixels to load", makePng(9000, 9000, 8, 2, {}, {0, 1, 2, 3})},
+        {"PNG: IHDR: CRC error", badCrc},
+        {"PNG: Invalid IHDR data", makePng(2000000, 1, 8, 2, {}, {0, 1, 2, 3})},
+    };
+    for (const auto& c : cases) {
+        Image image;
+        std::string reason;
+        EXPECT_FALSE(decodePng(c.file.data(), c.file.size(), image, &reason)) << c.expected;
+        EXPECT_EQ(reason, c.expected);
+        EXPECT_TRUE(isEmpty(image)) << c.expected;
+    }
+}
+
 TEST(ImageFile, LoadRecognisesTheFormatByContent)
 {
     char folder[] = "/tmp/tessellor_image_file_XXXXXX";
