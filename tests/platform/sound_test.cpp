@@ -24,9 +24,13 @@ void appendLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
     }
 }
 
+// Byte by byte: GCC 12 reports a false -Wstringop-overflow for a range insert
+// into a vector that has just grown.
 void appendTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
 }
 
 // A RIFF WAVE file with a 16-byte fmt chunk and the given samples.
