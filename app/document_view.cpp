@@ -1,6 +1,6 @@
 #include "app/document_view.h"
 
-#include "app/command_ids.h"
+#include "app/command_table.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
@@ -19,19 +19,23 @@ constexpr int kMapLeft = 46;
 constexpr int kMapRightMargin = 47;
 constexpr int kAreaBottomMargin = 72;
 
-constexpr int kCommandsNeedingMap[] = {
-    kCommandSaveAs, kCommandExport, kCommandExportAs, kCommandClose, kCommandPen,
-    kCommandSquare, kCommandFill,   kCommandZoom1,    kCommandZoom2, kCommandZoom3,
-    kCommandGrid,   kCommandScreenshot,
-};
-
-void setMapCommandsEnabled(bool enabled)
+// Enables or disables, menu items first, every command that needs a map and
+// (when `withModified`) those that need unsaved changes too.
+void setMapCommandsEnabled(bool enabled, bool withModified)
 {
-    for (int commandId : kCommandsNeedingMap) {
-        setMenuItemEnabled(commandId, enabled);
+    auto affected = [withModified](const CommandInfo& command) {
+        return command.availability == CommandAvailability::WithMap ||
+               (withModified && command.availability == CommandAvailability::WithModifiedMap);
+    };
+    for (const CommandInfo& command : commandTable()) {
+        if (affected(command)) {
+            setMenuItemEnabled(command.id, enabled);
+        }
     }
-    for (int commandId : kCommandsNeedingMap) {
-        setToolButtonEnabled(commandId, enabled);
+    for (const CommandInfo& command : commandTable()) {
+        if (affected(command)) {
+            setToolButtonEnabled(command.id, enabled);
+        }
     }
 }
 
@@ -54,7 +58,7 @@ void openDocumentView()
     createStatusBar();
     setStatusText("");
     createMapImage();
-    setMapCommandsEnabled(true);
+    setMapCommandsEnabled(true, false);
     showResetToolState();
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
@@ -74,14 +78,7 @@ void openDocumentView()
 void closeDocumentView()
 {
     destroyStatusBar();
-    setMenuItemEnabled(kCommandSave, false);
-    for (int commandId : kCommandsNeedingMap) {
-        setMenuItemEnabled(commandId, false);
-    }
-    setToolButtonEnabled(kCommandSave, false);
-    for (int commandId : kCommandsNeedingMap) {
-        setToolButtonEnabled(commandId, false);
-    }
+    setMapCommandsEnabled(false, true);
     destroyScroller(ScrollerId::Palette);
     releasePaletteSurface();
     destroyScroller(ScrollerId::Map);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "app/command_table.h"
 #include "app/event_loop.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -22,13 +22,6 @@ constexpr int kInsideWidth = 800;
 constexpr int kInsideHeight = 500;
 constexpr int kAppIconSizes[] = {16, 24, 32, 48};
 
-// Every command that needs a map starts disabled, on the menu and the toolbar.
-constexpr int kCommandsDisabledAtStart[] = {
-    kCommandSave, kCommandSaveAs, kCommandExport, kCommandExportAs, kCommandClose,
-    kCommandPen,  kCommandSquare, kCommandFill,   kCommandZoom1,    kCommandZoom2,
-    kCommandZoom3, kCommandGrid,  kCommandScreenshot,
-};
-
 Image decodeIcon(const std::vector<std::uint8_t>& png)
 {
     Image icon;
@@ -38,65 +31,37 @@ Image decodeIcon(const std::vector<std::uint8_t>& png)
     return icon;
 }
 
-MenuItemSpec menuItem(int commandId, const char* label)
-{
-    return MenuItemSpec{commandId, label, decodeIcon(commandIconPng(commandId))};
-}
-
-MenuItemSpec menuSeparator()
-{
-    return MenuItemSpec{};
-}
-
-ToolButtonSpec toolButton(int commandId, bool toggle, const char* tooltip)
-{
-    return ToolButtonSpec{commandId, toggle, tooltip, decodeIcon(commandIconPng(commandId))};
-}
-
-ToolButtonSpec toolSeparator()
-{
-    return ToolButtonSpec{};
-}
-
+// The menus in the order the command table first names them, each with its
+// items and the separators between groups.
 std::vector<MenuSpec> menuBarTable()
 {
-    return {
-        {"File",
-         {menuItem(kCommandNew, "New"), menuItem(kCommandOpen, "Open..."),
-          menuItem(kCommandSave, "Save"), menuItem(kCommandSaveAs, "Save as..."),
-          menuItem(kCommandExport, "Export..."), menuItem(kCommandExportAs, "Export as..."),
-          menuItem(kCommandClose, "Close"), menuSeparator(), menuItem(kCommandQuit, "Quit")}},
-        {"Tools",
-         {menuItem(kCommandPen, "Pen"), menuItem(kCommandSquare, "Square"),
-          menuItem(kCommandFill, "Fill"), menuSeparator(), menuItem(kCommandZoom1, "Zoom*1"),
-          menuItem(kCommandZoom2, "Zoom*2"), menuItem(kCommandZoom3, "Zoom*3"), menuSeparator(),
-          menuItem(kCommandGrid, "Grid"), menuItem(kCommandScreenshot, "Screenshot")}},
-        {"Help", {menuItem(kCommandAbout, "About...")}},
-    };
+    std::vector<MenuSpec> menus;
+    for (const CommandInfo& command : commandTable()) {
+        if (menus.empty() || menus.back().title != command.menu) {
+            menus.push_back(MenuSpec{command.menu, {}});
+        } else if (command.startsGroup) {
+            menus.back().items.push_back(MenuItemSpec{});
+        }
+        menus.back().items.push_back(
+            MenuItemSpec{command.id, command.label, decodeIcon(commandIconPng(command.id))});
+    }
+    return menus;
 }
 
 std::vector<ToolButtonSpec> toolbarTable()
 {
-    return {
-        toolButton(kCommandNew, false, "New"),
-        toolButton(kCommandOpen, false, "Open..."),
-        toolButton(kCommandSave, false, "Save"),
-        toolButton(kCommandSaveAs, false, "Save as..."),
-        toolButton(kCommandExport, false, "Export..."),
-        toolButton(kCommandExportAs, false, "Export as..."),
-        toolButton(kCommandClose, false, "Close"),
-        toolSeparator(),
-        toolButton(kCommandPen, true, "Pen"),
-        toolButton(kCommandSquare, true, "Square"),
-        toolButton(kCommandFill, true, "Fill"),
-        toolSeparator(),
-        toolButton(kCommandZoom1, true, "Zoom*1"),
-        toolButton(kCommandZoom2, true, "Zoom*2"),
-        toolButton(kCommandZoom3, true, "Zoom*3"),
-        toolSeparator(),
-        toolButton(kCommandGrid, true, "Grid"),
-        toolButton(kCommandScreenshot, false, "Screenshot"),
-    };
+    std::vector<ToolButtonSpec> buttons;
+    for (const CommandInfo& command : commandTable()) {
+        if (command.button == ToolbarButton::None) {
+            continue;
+        }
+        if (command.startsGroup && !buttons.empty()) {
+            buttons.push_back(ToolButtonSpec{});
+        }
+        buttons.push_back(ToolButtonSpec{command.id, command.button == ToolbarButton::Toggle, command.tooltip,
+                                         decodeIcon(commandIconPng(command.id))});
+    }
+    return buttons;
 }
 
 std::vector<Image> appIcons()
@@ -120,14 +85,19 @@ bool buildMainWindow()
         return false;
     }
     setDefaultWidgetFont("Tahoma", 8);
+    // Every command that needs a map starts disabled, on the menu and the toolbar.
     if (createMenuBar(menuBarTable())) {
-        for (int commandId : kCommandsDisabledAtStart) {
-            setMenuItemEnabled(commandId, false);
+        for (const CommandInfo& command : commandTable()) {
+            if (command.availability != CommandAvailability::Always) {
+                setMenuItemEnabled(command.id, false);
+            }
         }
     }
     if (createToolbar(toolbarTable())) {
-        for (int commandId : kCommandsDisabledAtStart) {
-            setToolButtonEnabled(commandId, false);
+        for (const CommandInfo& command : commandTable()) {
+            if (command.availability != CommandAvailability::Always) {
+                setToolButtonEnabled(command.id, false);
+            }
         }
     }
     if (!loadTileset()) {

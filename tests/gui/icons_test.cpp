@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_table.h"
 #include "platform/image_file.h"
 #include "resources/icons.h"
 
