@@ -1,70 +1,57 @@
 #include "platform/shell/ui.h"
 
-#include "platform/shell/ui_script.h"
-
 namespace {
 
 UiBackend gBackend;
+UiBackend gOverride;
 std::string gStatusText;
+
+// The override's entry where it has one, otherwise the toolkit's.
+template <typename Function>
+Function pick(Function UiBackend::*entry)
+{
+    return gOverride.*entry != nullptr ? gOverride.*entry : gBackend.*entry;
+}
 
 }  // namespace
 
 MessageAnswer messageBox(const std::string& title, const std::string& text, MessageButtons buttons)
 {
-    if (uiScriptRunning()) {
-        return scriptedMessageBox(title, text, buttons);
-    }
-    if (gBackend.messageBox != nullptr) {
-        return gBackend.messageBox(title, text, buttons);
-    }
-    return cancelledAnswer(buttons);
+    const auto show = pick(&UiBackend::messageBox);
+    return show != nullptr ? show(title, text, buttons) : cancelledAnswer(buttons);
 }
 
 std::string openFileDialog(const std::string& title, const std::string& defaultPath, const std::string& filter)
 {
-    if (uiScriptRunning()) {
-        return scriptedOpenDialog(title, defaultPath, filter);
-    }
-    if (gBackend.openFileDialog != nullptr) {
-        return gBackend.openFileDialog(title, defaultPath, filter);
-    }
-    return std::string();
+    const auto ask = pick(&UiBackend::openFileDialog);
+    return ask != nullptr ? ask(title, defaultPath, filter) : std::string();
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& defaultPath, const std::string& filter)
 {
-    if (uiScriptRunning()) {
-        return scriptedSaveDialog(title, defaultPath, filter);
-    }
-    if (gBackend.saveFileDialog != nullptr) {
-        return gBackend.saveFileDialog(title, defaultPath, filter);
-    }
-    return std::string();
+    const auto ask = pick(&UiBackend::saveFileDialog);
+    return ask != nullptr ? ask(title, defaultPath, filter) : std::string();
 }
 
 void setStatusText(const std::string& text)
 {
     gStatusText = text;
-    if (gBackend.setStatusText != nullptr) {
-        gBackend.setStatusText(text);
+    if (const auto show = pick(&UiBackend::setStatusText)) {
+        show(text);
     }
 }
 
 void alertBeep()
 {
-    if (gBackend.alertBeep != nullptr) {
-        gBackend.alertBeep();
+    if (const auto beep = pick(&UiBackend::alertBeep)) {
+        beep();
     }
 }
 
 void playDing()
 {
-    if (uiScriptRunning()) {
-        countScriptedDing();
-        return;
-    }
-    if (gBackend.playDing != nullptr) {
-        gBackend.playDing();
+    if (const auto play = pick(&UiBackend::playDing)) {
+        play();
     }
 }
 
@@ -72,6 +59,11 @@ void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};
     installCanvasPresenter(gBackend.presentCanvas);
+}
+
+void installUiOverride(const UiBackend* backend)
+{
+    gOverride = backend != nullptr ? *backend : UiBackend{};
 }
 
 const std::string& lastStatusText()

@@ -87,10 +87,47 @@ std::string scriptedDialog(PromptKind kind, const std::string& title, const std:
     return takeMatching(actual, expected) ? expected.result : std::string();
 }
 
+MessageAnswer scriptedMessageBox(const std::string& title, const std::string& text, MessageButtons buttons)
+{
+    Prompt actual;
+    actual.title = title;
+    actual.text = text;
+    actual.buttons = buttons;
+    Prompt expected;
+    return takeMatching(actual, expected) ? expected.answer : cancelledAnswer(buttons);
+}
+
+std::string scriptedOpenDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter)
+{
+    return scriptedDialog(PromptKind::OpenDialog, title, defaultPath, filter);
+}
+
+std::string scriptedSaveDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter)
+{
+    return scriptedDialog(PromptKind::SaveDialog, title, defaultPath, filter);
+}
+
+void countScriptedDing()
+{
+    ++gDings;
+}
+
+const UiBackend kScriptBackend = [] {
+    UiBackend backend;
+    backend.messageBox = scriptedMessageBox;
+    backend.openFileDialog = scriptedOpenDialog;
+    backend.saveFileDialog = scriptedSaveDialog;
+    backend.playDing = countScriptedDing;
+    return backend;
+}();
+
 }  // namespace
 
 void startUiScript()
 {
+    installUiOverride(&kScriptBackend);
     gRunning = true;
     gDings = 0;
     gExpected.clear();
@@ -104,6 +141,7 @@ std::vector<std::string> finishUiScript()
     }
     gExpected.clear();
     gRunning = false;
+    installUiOverride(nullptr);
     std::vector<std::string> errors;
     errors.swap(gErrors);
     return errors;
@@ -144,29 +182,3 @@ int dingsPlayed()
     return gDings;
 }
 
-MessageAnswer scriptedMessageBox(const std::string& title, const std::string& text, MessageButtons buttons)
-{
-    Prompt actual;
-    actual.title = title;
-    actual.text = text;
-    actual.buttons = buttons;
-    Prompt expected;
-    return takeMatching(actual, expected) ? expected.answer : cancelledAnswer(buttons);
-}
-
-std::string scriptedOpenDialog(const std::string& title, const std::string& defaultPath,
-                               const std::string& filter)
-{
-    return scriptedDialog(PromptKind::OpenDialog, title, defaultPath, filter);
-}
-
-std::string scriptedSaveDialog(const std::string& title, const std::string& defaultPath,
-                               const std::string& filter)
-{
-    return scriptedDialog(PromptKind::SaveDialog, title, defaultPath, filter);
-}
-
-void countScriptedDing()
-{
-    ++gDings;
-}

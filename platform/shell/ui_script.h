@@ -1,9 +1,9 @@
 #pragma once
-// Test seam: scripts the answers of message boxes and file dialogs. While a
-// script runs, every prompt must match the next expected one; an unexpected or
-// mismatching prompt is recorded as an error and answered "cancelled" (Cancel,
-// No, or ""), so a test fails instead of blocking. Sounds are counted instead
-// of played.
+// Scripted answers of message boxes and file dialogs, for tests and
+// benchmarks: a script is installed as the UI override (ui.h) while it runs.
+// Every prompt must match the next expected one; an unexpected or mismatching
+// prompt is recorded as an error and answered "cancelled" (Cancel, No, or ""),
+// so a test fails instead of blocking. Sounds are counted instead of played.
 
 #include <string>
 #include <vector>
@@ -24,12 +24,3 @@ void expectSaveDialog(const std::string& title, const std::string& defaultPath,
 
 // Number of playDing calls since the script started.
 int dingsPlayed();
-
-// Called by ui.cpp and sound.cpp while a script runs: match the prompt against
-// the next expected one and give its scripted answer, or count the sound.
-MessageAnswer scriptedMessageBox(const std::string& title, const std::string& text, MessageButtons buttons);
-std::string scriptedOpenDialog(const std::string& title, const std::string& defaultPath,
-                               const std::string& filter);
-std::string scriptedSaveDialog(const std::string& title, const std::string& defaultPath,
-                               const std::string& filter);
-void countScriptedDing();
