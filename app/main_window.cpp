@@ -33,32 +33,32 @@ Image decodeIcon(const std::vector<std::uint8_t>& png)
 
 // The menus in the order the command table first names them, each with its
 // items and the separators between groups.
-std::vector<MenuSpec> menuBarTable()
+std::vector<MenuLayout> menuBarTable()
 {
-    std::vector<MenuSpec> menus;
+    std::vector<MenuLayout> menus;
     for (const CommandInfo& command : commandTable()) {
         if (menus.empty() || menus.back().title != command.menu) {
-            menus.push_back(MenuSpec{command.menu, {}});
+            menus.push_back(MenuLayout{command.menu, {}});
         } else if (command.startsGroup) {
-            menus.back().items.push_back(MenuItemSpec{});
+            menus.back().items.push_back(MenuItemLayout{});
         }
         menus.back().items.push_back(
-            MenuItemSpec{command.id, command.label, decodeIcon(commandIconPng(command.id))});
+            MenuItemLayout{command.id, command.label, decodeIcon(commandIconPng(command.id))});
     }
     return menus;
 }
 
-std::vector<ToolButtonSpec> toolbarTable()
+std::vector<ToolButtonLayout> toolbarTable()
 {
-    std::vector<ToolButtonSpec> buttons;
+    std::vector<ToolButtonLayout> buttons;
     for (const CommandInfo& command : commandTable()) {
         if (command.button == ToolbarButton::None) {
             continue;
         }
         if (command.startsGroup && !buttons.empty()) {
-            buttons.push_back(ToolButtonSpec{});
+            buttons.push_back(ToolButtonLayout{});
         }
-        buttons.push_back(ToolButtonSpec{command.id, command.button == ToolbarButton::Toggle, command.tooltip,
+        buttons.push_back(ToolButtonLayout{command.id, command.button == ToolbarButton::Toggle, command.tooltip,
                                          decodeIcon(commandIconPng(command.id))});
     }
     return buttons;

@@ -25,19 +25,11 @@ bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile)
     return true;
 }
 
-}  // namespace
-
-void applyFill(int x, int y)
-{
-    if (isOnMap(gDocument, x, y)) {
-        floodFill(x, y, gEditor.currentTile, gDocument.tiles.at(x, y));
-    }
-    refreshViewWithCursor();
-}
-
-// Each cell is changed when it is first reached, before it waits on the heap
-// stack for its neighbours to be visited, so no cell is changed or drawn twice
-// and the stack never holds more cells than the region.
+// Replaces the 4-connected region of `oldTile` cells containing (x, y) with
+// `newTile`, drawing each changed cell once; no recursion. Each cell is
+// changed when it is first reached, before it waits on the heap stack for its
+// neighbours to be visited, so no cell is changed or drawn twice and the stack
+// never holds more cells than the region.
 void floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 {
     if (!fillCell(x, y, newTile, oldTile)) {
@@ -61,4 +53,14 @@ void floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
     } catch (const std::bad_alloc&) {
         // The region stays partly filled; every cell changed so far is drawn.
     }
+}
+
+}  // namespace
+
+void applyFill(int x, int y)
+{
+    if (isOnMap(gDocument, x, y)) {
+        floodFill(x, y, gEditor.currentTile, gDocument.tiles.at(x, y));
+    }
+    refreshViewWithCursor();
 }

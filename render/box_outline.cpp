@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "render/map_view.h"
 
 void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                      std::int64_t y2, Rgb colour)

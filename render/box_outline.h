@@ -7,6 +7,9 @@
 
 #include "platform/image.h"
 
+constexpr Rgb kBoxBlack{0, 0, 0};
+constexpr Rgb kBoxWhite{255, 255, 255};
+
 // A horizontal or vertical line from (x1, y1) to (x2, y2), both ends
 // included; the pixels off `image` are left out. Other lines are ignored.
 void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,

@@ -1,5 +1,7 @@
 #include "render/map_image.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "render/map_view.h"
@@ -23,22 +25,51 @@ int cellsToPixels(std::int32_t cells)
 }
 
 // Cuts tile `tile` (rows 8 * tile to 8 * tile + 7, columns 0 to 7) from the
-// sheet into `scratch`; the pixels of the rectangle off the sheet are zero. A
-// tile wholly off the sheet is tested in tile units, so no row number wraps.
+// sheet into `scratch`, reusing its pixels once it has the tile's size and
+// format; the pixels of the rectangle off the sheet are zero. A tile wholly
+// off the sheet is tested in tile units, so no row number wraps.
 bool cutTile(const Image& tileset, std::int64_t tile, Image& scratch)
 {
-    const std::int64_t tilesOnSheet = (std::int64_t{tileset.height} + kTileSize - 1) / kTileSize;
-    Image cut;
-    if (tile >= 0 && tile < tilesOnSheet) {
-        const int top = static_cast<int>(tile * kTileSize);
-        if (!cutRect(tileset, 0, top, kTileSize, kTileSize, cut)) {
+    if (scratch.width != kTileSize || scratch.height != kTileSize || scratch.format != tileset.format) {
+        Image fresh;
+        if (!createImage(fresh, kTileSize, kTileSize, tileset.format)) {
             return false;
         }
-    } else if (!createImage(cut, kTileSize, kTileSize, tileset.format)) {
-        return false;
+        scratch = std::move(fresh);
     }
-    scratch = std::move(cut);
+    const std::int64_t tilesOnSheet = (std::int64_t{tileset.height} + kTileSize - 1) / kTileSize;
+    const bool onSheet = tile >= 0 && tile < tilesOnSheet;
+    const std::size_t rowBytes = static_cast<std::size_t>(kTileSize * bytesPerPixel(tileset.format));
+    const std::size_t sheetBytes =
+        static_cast<std::size_t>(std::min(tileset.width, kTileSize) * bytesPerPixel(tileset.format));
+    for (int row = 0; row < kTileSize; ++row) {
+        std::uint8_t* out = pixelAt(scratch, 0, row);
+        const std::int64_t sheetRow = tile * kTileSize + row;
+        std::size_t copied = 0;
+        if (onSheet && sheetRow < tileset.height) {
+            std::memcpy(out, pixelAt(tileset, 0, static_cast<int>(sheetRow)), sheetBytes);
+            copied = sheetBytes;
+        }
+        std::memset(out + copied, 0, rowBytes - copied);
+    }
     return true;
+}
+
+// Draws tile `tile` of `tileset` into `image` at cell (x, y): opaque tiles
+// replace the cell's pixels, tiles with alpha are blended over them, and the
+// parts of the tile off the sheet leave the cell as it was (or black, for an
+// opaque sheet).
+void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int y, Image& scratch)
+{
+    const std::int64_t left = std::int64_t{x} * kTileSize;
+    const std::int64_t top = std::int64_t{y} * kTileSize;
+    if (left < 0 || top < 0 || left >= image.width || top >= image.height) {
+        return;
+    }
+    if (!cutTile(tileset, tile, scratch)) {
+        return;
+    }
+    drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
 }
 
 }  // namespace
@@ -52,19 +83,6 @@ void createMapImage()
         createImage(gMapImage, width, height, PixelFormat::Rgb24);
     }
     invalidateView();
-}
-
-void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int y, Image& scratch)
-{
-    const std::int64_t left = std::int64_t{x} * kTileSize;
-    const std::int64_t top = std::int64_t{y} * kTileSize;
-    if (left < 0 || top < 0 || left >= image.width || top >= image.height) {
-        return;
-    }
-    if (!cutTile(tileset, tile, scratch)) {
-        return;
-    }
-    drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
 }
 
 void drawCell(int x, int y)

@@ -20,11 +20,5 @@ void redrawAllCells();
 // benchmarks check that an edit redraws only what it changed.
 std::uint64_t drawnCellCount();
 
-// Draws tile `tile` of `tileset` into `image` at cell (x, y): opaque tiles
-// replace the cell's pixels, tiles with alpha are blended over them, and the
-// parts of the tile off the sheet leave the cell as it was (or black, for an
-// opaque sheet). Shared with the command-line tool.
-void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int y, Image& scratch);
-
 // A fresh picture of a whole map, as the editor shows it after opening it.
 bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image);

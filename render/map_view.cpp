@@ -275,6 +275,12 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight)
 }
 
 // Brings gViewImage up to date, with or without the cursor box, and shows it.
+void drawCursorBox()
+{
+    const std::int64_t edge = cellEdge(gEditor.zoom);
+    drawBoxOutlines(gViewImage, gEditor.hoverCell.x * edge, gEditor.hoverCell.y * edge, edge);
+}
+
 void refresh(bool withCursor)
 {
     const int zoom = gEditor.zoom;
@@ -322,20 +328,6 @@ void refreshView()
 void refreshViewWithCursor()
 {
     refresh(true);
-}
-
-void drawGrid()
-{
-    if (gEditor.gridVisible != 0) {
-        drawGridLines(gViewImage, gEditor.zoom, gMapImage.width / kTileSize,
-                      gMapImage.height / kTileSize);
-    }
-}
-
-void drawCursorBox()
-{
-    const std::int64_t edge = cellEdge(gEditor.zoom);
-    drawBoxOutlines(gViewImage, gEditor.hoverCell.x * edge, gEditor.hoverCell.y * edge, edge);
 }
 
 void markCellChanged(int x, int y)

@@ -8,15 +8,11 @@
 #include "platform/image.h"
 
 constexpr Rgb kGridGrey{192, 192, 192};
-constexpr Rgb kBoxBlack{0, 0, 0};
-constexpr Rgb kBoxWhite{255, 255, 255};
 
 extern Image gViewImage;
 
 void refreshView();
 void refreshViewWithCursor();
-void drawGrid();
-void drawCursorBox();
 
 // Records that cell (x, y) of gMapImage changed (drawCell calls it).
 void markCellChanged(int x, int y);

@@ -12,8 +12,7 @@ bool isCanvas(WidgetId widget)
     return widget == WidgetId::MapCanvas || widget == WidgetId::PaletteCanvas;
 }
 
-}  // namespace
-
+// Same kind, window, widget and event type: the second is not queued.
 bool sameEventType(const Event& a, const Event& b)
 {
     if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.kind == EventKind::Command) {
@@ -24,6 +23,8 @@ bool sameEventType(const Event& a, const Event& b)
     }
     return isCanvas(a.widget) ? a.canvas.kind == b.canvas.kind : a.widgetEvent == b.widgetEvent;
 }
+
+}  // namespace
 
 void postEvent(const Event& event)
 {

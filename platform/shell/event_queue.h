@@ -34,8 +34,6 @@ struct Event {
     CanvasEvent canvas;                                 // Widget, a canvas
 };
 
-bool sameEventType(const Event& a, const Event& b);
-
 void postEvent(const Event& event);
 // Queues the command of a menu item or toolbar button of the main window.
 void postCommand(int commandId);

@@ -15,18 +15,18 @@
 #include "platform/image.h"
 #include "platform/shell/ui.h"
 
-struct MenuItemSpec {
+struct MenuItemLayout {
     int commandId = 0;  // 0: a separator
     std::string label;
     Image icon;         // 16 x 16
 };
 
-struct MenuSpec {
+struct MenuLayout {
     std::string title;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemLayout> items;
 };
 
-struct ToolButtonSpec {
+struct ToolButtonLayout {
     int commandId = 0;  // 0: a separator
     bool toggle = false;
     std::string tooltip;
@@ -52,8 +52,8 @@ bool createMainWindow(const std::string& title, int insideWidth, int insideHeigh
                       const std::vector<Image>& appIcons);
 // Default font for widgets created from now on; false when it cannot be had.
 bool setDefaultWidgetFont(const std::string& face, int points);
-bool createMenuBar(const std::vector<MenuSpec>& menus);
-bool createToolbar(const std::vector<ToolButtonSpec>& buttons);
+bool createMenuBar(const std::vector<MenuLayout>& menus);
+bool createToolbar(const std::vector<ToolButtonLayout>& buttons);
 
 // Per command, the menu item and the toolbar button have separate states.
 void setMenuItemEnabled(int commandId, bool enabled);

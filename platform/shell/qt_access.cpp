@@ -16,11 +16,6 @@ QMainWindow* mainWindowWidget()
     return gGui.mainWindow;
 }
 
-QWidget* clientAreaWidget()
-{
-    return gGui.clientArea;
-}
-
 QWidget* canvasWidget(CanvasId canvas)
 {
     for (const auto& [id, controls] : gGui.scrollers) {

@@ -16,8 +16,6 @@ class QToolButton;
 class QWidget;
 
 QMainWindow* mainWindowWidget();
-// The central widget: the client area below the menu bar.
-QWidget* clientAreaWidget();
 QWidget* canvasWidget(CanvasId canvas);
 QScrollArea* scrollAreaWidget(ScrollerId scroller);
 QAction* menuItemAction(int commandId);

@@ -300,7 +300,7 @@ bool createMainWindow(const std::string& title, int insideWidth, int insideHeigh
     return true;
 }
 
-bool createMenuBar(const std::vector<MenuSpec>& menus)
+bool createMenuBar(const std::vector<MenuLayout>& menus)
 {
     if (gGui.mainWindow == nullptr) {
         return false;
@@ -311,12 +311,12 @@ bool createMenuBar(const std::vector<MenuSpec>& menus)
     }
     gGui.menuBar = new QMenuBar(gGui.mainWindow);
     gGui.mainWindow->setMenuBar(gGui.menuBar);  // deletes any earlier one
-    for (const MenuSpec& menuTable : menus) {
+    for (const MenuLayout& menuTable : menus) {
         auto* menu = new LetterMenu(escapeMnemonics(menuTable.title), gGui.menuBar);
         menu->setStyle(gGui.menuStyle);
         gGui.menuBar->addMenu(menu);
         gGui.menus[menuTable.title] = menu;
-        for (const MenuItemSpec& item : menuTable.items) {
+        for (const MenuItemLayout& item : menuTable.items) {
             if (item.commandId == 0) {
                 menu->addSeparator();
                 continue;
@@ -335,7 +335,7 @@ bool createMenuBar(const std::vector<MenuSpec>& menus)
     return true;
 }
 
-bool createToolbar(const std::vector<ToolButtonSpec>& buttons)
+bool createToolbar(const std::vector<ToolButtonLayout>& buttons)
 {
     if (gGui.clientArea == nullptr) {
         return false;
@@ -347,7 +347,7 @@ bool createToolbar(const std::vector<ToolButtonSpec>& buttons)
     toolbar->setFloatable(false);
     toolbar->setIconSize(QSize(kMenuIconSize, kMenuIconSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ToolButtonSpec& button : buttons) {
+    for (const ToolButtonLayout& button : buttons) {
         if (button.commandId == 0) {
             toolbar->addSeparator();
             continue;

@@ -28,7 +28,7 @@ constexpr int kZoom1 = 19;
 
 const QColor kGridIconColour(255, 0, 255);
 
-std::vector<MenuSpec> testMenus()
+std::vector<MenuLayout> testMenus()
 {
     Image plain = solidIcon({90, 90, 90});
     return {
@@ -43,7 +43,7 @@ std::vector<MenuSpec> testMenus()
     };
 }
 
-std::vector<ToolButtonSpec> testToolbar()
+std::vector<ToolButtonLayout> testToolbar()
 {
     Image plain = solidIcon({90, 90, 90});
     return {

@@ -19,7 +19,7 @@ constexpr std::uint32_t kAlphaBitfields = 6;
 
 // A bitmap to write: `values` holds per pixel, top row first, a palette index
 // (up to 8 bits), the packed 16- or 32-bit value, or 0xRRGGBB for 24 bits.
-struct BmpSpec {
+struct BmpShape {
     int headerSize = 40;
     int bitsPerPixel = 24;
     std::uint32_t compression = 0;
@@ -43,7 +43,7 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
     put16(out, at + 2, v >> 16);
 }
 
-std::vector<std::uint8_t> writeBmp(const BmpSpec& layout)
+std::vector<std::uint8_t> writeBmp(const BmpShape& layout)
 {
     const bool core = layout.headerSize == 12;
     const std::size_t masksAfter = layout.headerSize == 40 ? layout.masks.size() * 4 : 0;
@@ -147,7 +147,7 @@ struct Pixel {
 
 struct DecodeCase {
     std::string name;
-    BmpSpec layout;
+    BmpShape layout;
     std::function<Pixel(std::uint32_t)> expected;
     PixelFormat format = PixelFormat::Rgb24;
 };
@@ -170,9 +170,9 @@ std::function<Pixel(std::uint32_t)> fromMasks(std::uint32_t r, std::uint32_t g, 
     };
 }
 
-BmpSpec paletted(int bpp, int width, int height, std::size_t paletteSize, std::uint32_t indexLimit, unsigned seed)
+BmpShape paletted(int bpp, int width, int height, std::size_t paletteSize, std::uint32_t indexLimit, unsigned seed)
 {
-    BmpSpec layout;
+    BmpShape layout;
     layout.bitsPerPixel = bpp;
     layout.width = width;
     layout.height = height;
@@ -184,12 +184,12 @@ BmpSpec paletted(int bpp, int width, int height, std::size_t paletteSize, std::u
 std::vector<DecodeCase> decodeCases()
 {
     std::vector<DecodeCase> cases;
-    auto add = [&cases](const std::string& name, BmpSpec layout, std::function<Pixel(std::uint32_t)> expected,
+    auto add = [&cases](const std::string& name, BmpShape layout, std::function<Pixel(std::uint32_t)> expected,
                         PixelFormat format = PixelFormat::Rgb24) {
         cases.push_back(DecodeCase{name, std::move(layout), std::move(expected), format});
     };
 
-    BmpSpec layout = paletted(1, 11, 3, 2, 2, 1);
+    BmpShape layout = paletted(1, 11, 3, 2, 2, 1);
     add("1 bpp bottom-up", layout, fromPalette(layout.palette, 2));
     layout = paletted(1, 9, -2, 1, 2, 2);
     layout.coloursUsed = 1;
@@ -211,7 +211,7 @@ std::vector<DecodeCase> decodeCases()
     layout.headerSize = 124;
     add("4 bpp with a V5 header", layout, fromPalette(layout.palette, 16));
 
-    layout = BmpSpec{};
+    layout = BmpShape{};
     layout.bitsPerPixel = 16;
     layout.width = 5;
     layout.height = 3;
@@ -225,7 +225,7 @@ std::vector<DecodeCase> decodeCases()
     layout.masks = {0x000F, 0x00F0, 0x0F00, 0xF000};
     add("16 bpp V4 4-4-4 top-down, alpha ignored", layout, fromMasks(0x000F, 0x00F0, 0x0F00, 0));
 
-    layout = BmpSpec{};
+    layout = BmpShape{};
     layout.width = 5;
     layout.height = 3;
     layout.values = randomValues(15, 1u << 24, 10);
@@ -235,7 +235,7 @@ std::vector<DecodeCase> decodeCases()
     layout.headerSize = 108;
     add("24 bpp with a V4 header", layout, fromMasks(0xFF0000, 0x00FF00, 0x0000FF, 0));
 
-    layout = BmpSpec{};
+    layout = BmpShape{};
     layout.bitsPerPixel = 32;
     layout.width = 4;
     layout.height = 3;
@@ -291,9 +291,9 @@ TEST(Bmp, DecodesEveryDepthAndLayoutPixelForPixel)
 }
 
 // A valid 24-bit file that the damaged cases start from.
-BmpSpec plainSpec()
+BmpShape plainShape()
 {
-    BmpSpec layout;
+    BmpShape layout;
     layout.width = 5;
     layout.height = 3;
     layout.values = randomValues(15, 1u << 24, 20);
@@ -342,7 +342,7 @@ TEST(Bmp, RefusesDamagedAndAbsurdFiles)
          }},
     };
     for (const Damage& damage : damages) {
-        std::vector<std::uint8_t> file = writeBmp(plainSpec());
+        std::vector<std::uint8_t> file = writeBmp(plainShape());
         damage.apply(file);
         // A copy of exactly the damaged size, so any read past it is caught.
         const std::vector<std::uint8_t> exact(file.begin(), file.end());
@@ -378,7 +378,7 @@ TEST(Bmp, RefusalsSayWhy)
         {"BMP: the pixels are cut off", [](std::vector<std::uint8_t>& f) { f.resize(f.size() - 8); }},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> file = writeBmp(plainSpec());
+        std::vector<std::uint8_t> file = writeBmp(plainShape());
         c.apply(file);
         Image image;
         std::string reason;
@@ -395,7 +395,7 @@ TEST(Bmp, EveryTruncationBeforeTheLastPixelFails)
 {
     // 5 pixels of 24 bits: 15 bytes and 1 byte of padding per row; the last
     // row's padding may be missing.
-    const std::vector<std::uint8_t> file = writeBmp(plainSpec());
+    const std::vector<std::uint8_t> file = writeBmp(plainShape());
     for (std::size_t length = 0; length <= file.size(); ++length) {
         const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
         Image image;
@@ -407,7 +407,7 @@ TEST(Bmp, FailureLeavesTheImageUnchanged)
 {
     Image image;
     ASSERT_TRUE(createImage(image, 3, 2, PixelFormat::Rgb24));
-    std::vector<std::uint8_t> file = writeBmp(plainSpec());
+    std::vector<std::uint8_t> file = writeBmp(plainShape());
     put32(file, 30, kRle8);
     EXPECT_FALSE(decodeBmp(file.data(), file.size(), image));
     EXPECT_EQ(image.width, 3);
