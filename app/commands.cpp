@@ -31,6 +31,12 @@ void appendTwoDigits(std::string& text, int value)
 
 }  // namespace
 
+bool userWantsToSaveChanges()
+{
+    return gDocumentState == DocumentState::Modified &&
+           messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
 void newMap()
 {
     if (gDocumentState == DocumentState::Modified) {
@@ -62,8 +68,7 @@ void openMap()
         messageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok);
         return;
     }
-    if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
+    if (userWantsToSaveChanges()) {
         saveMapAs();
     }
     if (gDocumentState != DocumentState::NoMap) {
@@ -76,8 +81,7 @@ void openMap()
 
 void closeMap()
 {
-    if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
+    if (userWantsToSaveChanges()) {
         saveCurrentMap();
     }
     closeDocumentView();

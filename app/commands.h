@@ -6,6 +6,10 @@
 
 #include "document/editor_state.h"
 
+// Asks whether to save the Modified map first; true after Yes. Nothing is
+// asked, and the answer is false, when the map has no unsaved changes.
+bool userWantsToSaveChanges();
+
 void newMap();
 void openMap();
 void closeMap();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kAreaTop = 28;
+constexpr int kAreaTop = kToolbarHeight;
 constexpr int kPaletteLeft = 1;
 constexpr int kPaletteWidth = 44;
 constexpr int kMapLeft = 46;

@@ -2,6 +2,10 @@
 // The document view: status bar, palette area and map area, with the commands
 // that need a map.
 
+// The toolbar's height: the document view starts this far down the client
+// area, below it.
+constexpr int kToolbarHeight = 28;
+
 void openDocumentView();
 void closeDocumentView();
 void layoutView();

@@ -3,17 +3,13 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/document_view.h"
-#include "document/assembly_export.h"
 #include "document/editor_state.h"
 #include "document/export_flow.h"
 #include "document/map_document.h"
-#include "document/map_file.h"
 #include "document/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "platform/shell/gui.h"
-#include "platform/shell/ui.h"
-#include "render/screenshot.h"
 #include "render/screenshot_flow.h"
 
 namespace {
@@ -150,9 +146,7 @@ void updateSaveCommand()
 
 void askFinalQuestion()
 {
-    if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo) ==
-            MessageAnswer::Yes) {
+    if (userWantsToSaveChanges()) {
         saveCurrentMap();
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/document_view.h"
 #include "app/event_loop.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -93,7 +94,7 @@ bool buildMainWindow()
             }
         }
     }
-    if (createToolbar(toolbarTable())) {
+    if (createToolbar(toolbarTable(), kToolbarHeight)) {
         for (const CommandInfo& command : commandTable()) {
             if (command.availability != CommandAvailability::Always) {
                 setToolButtonEnabled(command.id, false);

@@ -53,7 +53,8 @@ bool createMainWindow(const std::string& title, int insideWidth, int insideHeigh
 // Default font for widgets created from now on; false when it cannot be had.
 bool setDefaultWidgetFont(const std::string& face, int points);
 bool createMenuBar(const std::vector<MenuLayout>& menus);
-bool createToolbar(const std::vector<ToolButtonLayout>& buttons);
+// The toolbar across the top of the client area, `height` pixels high.
+bool createToolbar(const std::vector<ToolButtonLayout>& buttons, int height);
 
 // Per command, the menu item and the toolbar button have separate states.
 void setMenuItemEnabled(int commandId, bool enabled);

@@ -51,6 +51,7 @@ struct GuiState {
     QMenuBar* menuBar = nullptr;
     QStyle* menuStyle = nullptr;  // shared by the menus, outlives them
     QToolBar* toolbar = nullptr;
+    int toolbarHeight = 0;
     QStatusBar* statusBar = nullptr;
     QLabel* statusLabel = nullptr;
     std::map<int, CommandControls> commands;

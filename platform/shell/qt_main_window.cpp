@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kMenuIconSize = 16;
 constexpr int kMinStatusBarHeight = 18;
-// The document view starts 28 pixels down the client area, below the toolbar.
-constexpr int kToolbarHeight = 28;
 
 void postWindowEvent(EventKind kind)
 {
@@ -99,7 +97,7 @@ void placeClientChildren()
     }
     QSize size = gGui.clientArea->size();
     if (gGui.toolbar != nullptr) {
-        gGui.toolbar->setGeometry(0, 0, size.width(), kToolbarHeight);
+        gGui.toolbar->setGeometry(0, 0, size.width(), gGui.toolbarHeight);
     }
     if (gGui.statusBar != nullptr) {
         int height = gGui.statusBar->height();
@@ -335,11 +333,12 @@ bool createMenuBar(const std::vector<MenuLayout>& menus)
     return true;
 }
 
-bool createToolbar(const std::vector<ToolButtonLayout>& buttons)
+bool createToolbar(const std::vector<ToolButtonLayout>& buttons, int height)
 {
     if (gGui.clientArea == nullptr) {
         return false;
     }
+    gGui.toolbarHeight = height;
     delete gGui.toolbar;
     forgetToolActions();
     auto* toolbar = new QToolBar(gGui.clientArea);

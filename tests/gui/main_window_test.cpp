@@ -60,7 +60,7 @@ protected:
         GuiTest::SetUp();
         createWindow();
         ASSERT_TRUE(createMenuBar(testMenus()));
-        ASSERT_TRUE(createToolbar(testToolbar()));
+        ASSERT_TRUE(createToolbar(testToolbar(), 28));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget()));
         takeAllEvents();
     }
