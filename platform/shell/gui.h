@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/event_queue.h"
 #include "platform/image.h"
+#include "platform/shell/event_queue.h"
 #include "platform/shell/ui.h"
 
 struct MenuItemLayout {

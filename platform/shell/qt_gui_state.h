@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/shell/event_queue.h"
 #include "platform/image.h"
+#include "platform/shell/event_queue.h"
 #include "platform/shell/ui.h"
 
 class QAction;

@@ -10,12 +10,12 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
-#include "platform/shell/event_queue.h"
 #include "platform/files.h"
-#include "tests/support/write_faults.h"
-#include "platform/shell/gui.h"
 #include "platform/image_file.h"
+#include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 #include "platform/shell/ui_script.h"
+#include "tests/support/write_faults.h"
 
 Rgb testTileColour(int tile)
 {

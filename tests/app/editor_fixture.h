@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/shell/canvas_event.h"
 #include "platform/image.h"
+#include "platform/shell/canvas_event.h"
 
 // Tile n of the test sheet is a solid colour.
 Rgb testTileColour(int tile);

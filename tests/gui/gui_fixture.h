@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/shell/event_queue.h"
 #include "platform/shell/gui.h"
-#include "platform/image.h"
 
 class GuiTest : public ::testing::Test {
 protected:

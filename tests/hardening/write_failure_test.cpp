@@ -16,12 +16,12 @@
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "platform/files.h"
-#include "platform/shell/gui.h"
 #include "platform/image_file.h"
+#include "platform/shell/gui.h"
 #include "platform/shell/ui_script.h"
-#include "tests/support/write_faults.h"
 #include "render/map_image.h"
 #include "tests/hardening/hardening_fixture.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
