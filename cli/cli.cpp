@@ -31,19 +31,25 @@ constexpr const char* kUsage =
     "Usage: tessellor-cli COMMAND ARGUMENTS...\n"
     "\n"
     "Commands:\n"
-    "  export MAP [-o OUT]             write the Z80 source of MAP\n"
+    "  export MAP [-o OUT] [--directive TEXT]\n"
+    "                                  write the Z80 source of MAP\n"
     "  png MAP -o OUT [--tiles SHEET]  write the 1:1 picture of MAP as PNG\n"
     "  info MAP                        print the name, size and tile range of MAP\n"
+    "  check MAP [--tiles SHEET]       report what a game build of MAP would get wrong\n"
     "  new NAME WIDTH HEIGHT -o OUT    write an empty map (WIDTH 12 to 255, HEIGHT 8 to 255)\n"
+    "  rename MAP NAME [-o OUT]        set the name (the export's label) of MAP\n"
     "\n"
     "Options:\n"
-    "  -o OUT         output file, replaced without asking; \"-\" or none is standard output\n"
-    "  --tiles SHEET  tile sheet, BMP or PNG (default: tiles/tiles.bmp)\n"
-    "  --help         show this help\n"
-    "  --version      show the version\n"
-    "  --             end of options: the words after it are arguments\n"
+    "  -o OUT            output file, replaced without asking; \"-\" or none is standard\n"
+    "                    output (rename: MAP itself)\n"
+    "  --tiles SHEET     tile sheet, BMP or PNG (png: default tiles/tiles.bmp)\n"
+    "  --directive TEXT  data directive of the export instead of .db (db, defb, ...)\n"
+    "  --help            show this help\n"
+    "  --version         show the version\n"
+    "  --                end of options: the words after it are arguments\n"
     "\n"
-    "Exit status: 0 done, 1 the work failed, 2 wrong usage.\n";
+    "Exit status: 0 done (check: nothing found), 1 the work failed (check: something\n"
+    "found), 2 wrong usage.\n";
 
 constexpr const char* kVersion = "tessellor-cli 0.1\n";
 
@@ -52,17 +58,36 @@ struct Arguments {
     std::vector<std::string> operands;
     std::optional<std::string> output;
     std::optional<std::string> tiles;
+    std::optional<std::string> directive;
     bool help = false;
     bool version = false;
+};
+
+// The options with a value, each a bit of Command::options.
+enum OptionBit : unsigned {
+    kOutputOption = 1u << 0,
+    kTilesOption = 1u << 1,
+    kDirectiveOption = 1u << 2,
+};
+
+struct OptionSpec {
+    const char* word;
+    OptionBit bit;
+    std::optional<std::string> Arguments::*value;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"-o", kOutputOption, &Arguments::output},
+    {"--tiles", kTilesOption, &Arguments::tiles},
+    {"--directive", kDirectiveOption, &Arguments::directive},
 };
 
 struct Command {
     const char* name;
     const char* synopsis;
     std::size_t operandCount;
-    bool takesOutput;  // -o
+    unsigned options;  // OptionBit values it takes
     bool needsOutput;
-    bool takesTiles;   // --tiles
     int (*run)(const Arguments&);
 };
 
@@ -105,12 +130,26 @@ int writeOutput(const std::string& out, const std::string& text)
     return writeOutput(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
+// Reads a ".map" file's bytes; an empty file is refused, as the editor's
+// Open refuses it.
+bool readMapBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    if (!readWholeFile(path, bytes)) {
+        fail(path, "cannot read the file");
+        return false;
+    }
+    if (bytes.empty()) {
+        fail(path, "the file is empty, so it holds no map");
+        return false;
+    }
+    return true;
+}
+
 // Reads and decodes a ".map" file the way the editor opens one.
 bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
 {
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) {
-        fail(path, "cannot read the file");
+    if (!readMapBytes(path, bytes)) {
         return false;
     }
     if (!decodeMapFile(bytes.data(), bytes.size(), document, &info)) {
@@ -135,14 +174,32 @@ bool readTileSheet(const std::string& path, Image& sheet)
     return true;
 }
 
+// A data directive must be one word an assembler can take.
+bool isDirectiveWord(const std::string& directive)
+{
+    if (directive.empty()) {
+        return false;
+    }
+    return std::none_of(directive.begin(), directive.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+}
+
 int runExport(const Arguments& arguments)
 {
+    const std::string directive = arguments.directive.value_or(std::string(kDefaultDirective));
+    if (!isDirectiveWord(directive)) {
+        return usageError("the directive " + quoted(directive) +
+                          " must be one word without spaces or control characters");
+    }
     MapDocument document;
     MapReadInfo info;
     if (!readMap(arguments.operands[0], document, info)) {
         return kExitFailed;
     }
-    return writeOutput(arguments.output.value_or(kStandardStreamName), assemblySource(document));
+    return writeOutput(arguments.output.value_or(kStandardStreamName),
+                       assemblySource(document, directive));
 }
 
 int runPng(const Arguments& arguments)
@@ -192,6 +249,98 @@ int runInfo(const Arguments& arguments)
                 static_cast<int>(document.height), cells.size(), minTile.c_str(), maxTile.c_str(),
                 info.shorterThanAnnounced ? "yes" : "no", info.longerThanAnnounced ? "yes" : "no");
     return kExitDone;
+}
+
+// Whether `name` can stand as an assembler label: a letter or "_" first, then
+// letters, digits and "_" only.
+bool isAssemblerLabel(const std::string& name)
+{
+    const auto isLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    if (name.empty() || !isLetter(name[0])) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
+}
+
+// What check found: the first cells, the count per kind and the other faults.
+struct CheckReport {
+    std::vector<std::string> cellLines;  // "x,y: value", the first kMaxListedCells
+    std::uint64_t notAByte = 0;
+    std::uint64_t notATile = 0;
+    std::vector<std::string> faults;
+};
+
+constexpr std::size_t kMaxListedCells = 20;
+
+void checkCells(const MapDocument& document, std::optional<std::int64_t> tileCount, CheckReport& report)
+{
+    const TileGrid& tiles = document.tiles;
+    for (int y = 0; y < tiles.height; ++y) {
+        for (int x = 0; x < tiles.width; ++x) {
+            const std::int32_t value = tiles.at(x, y);
+            const bool notAByte = value < 0 || value > 255;
+            const bool notATile = tileCount && (value < 0 || value >= *tileCount);
+            report.notAByte += notAByte ? 1 : 0;
+            report.notATile += notATile ? 1 : 0;
+            if ((notAByte || notATile) && report.cellLines.size() < kMaxListedCells) {
+                report.cellLines.push_back(std::to_string(x) + "," + std::to_string(y) + ": " +
+                                           std::to_string(value));
+            }
+        }
+    }
+}
+
+int runCheck(const Arguments& arguments)
+{
+    const std::string& mapPath = arguments.operands[0];
+    MapDocument document;
+    MapReadInfo info;
+    if (!readMap(mapPath, document, info)) {
+        return kExitFailed;
+    }
+    std::optional<std::int64_t> tileCount;
+    if (arguments.tiles) {
+        Image sheet;
+        if (!readTileSheet(*arguments.tiles, sheet)) {
+            return kExitFailed;
+        }
+        tileCount = sheet.height / kTileSize;
+    }
+    CheckReport report;
+    checkCells(document, tileCount, report);
+    if (!isAssemblerLabel(document.name)) {
+        report.faults.push_back("the name " + quoted(cp1252ToUtf8(document.name)) +
+                                " is not an assembler label (a letter or _ first, then letters, "
+                                "digits and _)");
+    }
+    if (info.shorterThanAnnounced) {
+        report.faults.push_back("the file is shorter than its size says: the missing cells read as 0");
+    }
+    if (info.longerThanAnnounced) {
+        report.faults.push_back("the file holds bytes after its last cell");
+    }
+    std::string text;
+    for (const std::string& line : report.cellLines) {
+        text += line + "\n";
+    }
+    if (report.notAByte > 0) {
+        text += "cells outside 0..255 (no .db byte holds them): " + std::to_string(report.notAByte) + "\n";
+    }
+    if (report.notATile > 0) {
+        text += "cells naming no tile of " + *arguments.tiles + " (" + std::to_string(*tileCount) +
+                " tiles): " + std::to_string(report.notATile) + "\n";
+    }
+    for (const std::string& fault : report.faults) {
+        text += fault + "\n";
+    }
+    if (text.empty()) {
+        return kExitDone;
+    }
+    std::fputs((mapPath + ":\n" + text).c_str(), stdout);
+    return kExitFailed;
 }
 
 // A map side given on the command line: a decimal number within the range.
@@ -249,11 +398,30 @@ int runNew(const Arguments& arguments)
     return writeOutput(*arguments.output, file.data(), file.size());
 }
 
+// Sets the name line of a map file and keeps every other byte.
+int runRename(const Arguments& arguments)
+{
+    const std::string& mapPath = arguments.operands[0];
+    std::string name;
+    if (!parseMapName(arguments.operands[1], name)) {
+        return kExitUsage;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readMapBytes(mapPath, bytes)) {
+        return kExitFailed;
+    }
+    const std::vector<std::uint8_t> renamed = renameMapFile(bytes.data(), bytes.size(), name);
+    return writeOutput(arguments.output.value_or(mapPath), renamed.data(), renamed.size());
+}
+
 constexpr Command kCommands[] = {
-    {"export", "export MAP [-o OUT]", 1, true, false, false, runExport},
-    {"png", "png MAP -o OUT [--tiles SHEET]", 1, true, true, true, runPng},
-    {"info", "info MAP", 1, false, false, false, runInfo},
-    {"new", "new NAME WIDTH HEIGHT -o OUT", 3, true, true, false, runNew},
+    {"export", "export MAP [-o OUT] [--directive TEXT]", 1, kOutputOption | kDirectiveOption, false,
+     runExport},
+    {"png", "png MAP -o OUT [--tiles SHEET]", 1, kOutputOption | kTilesOption, true, runPng},
+    {"info", "info MAP", 1, 0, false, runInfo},
+    {"check", "check MAP [--tiles SHEET]", 1, kTilesOption, false, runCheck},
+    {"new", "new NAME WIDTH HEIGHT -o OUT", 3, kOutputOption, true, runNew},
+    {"rename", "rename MAP NAME [-o OUT]", 2, kOutputOption, false, runRename},
 };
 
 const Command* findCommand(const std::string& name)
@@ -284,6 +452,17 @@ bool takeOptionValue(const std::vector<std::string>& words, std::size_t& i,
     return true;
 }
 
+// The option `word` names, when `command` takes it.
+const OptionSpec* findOption(const Command& command, const std::string& word)
+{
+    for (const OptionSpec& option : kOptions) {
+        if (word == option.word && (command.options & option.bit) != 0) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 // Splits the words after the command into operands and options. Options may
 // stand anywhere; "--" makes every later word an operand.
 bool parseArguments(const Command& command, const std::vector<std::string>& words,
@@ -301,12 +480,8 @@ bool parseArguments(const Command& command, const std::vector<std::string>& word
             arguments.help = true;
         } else if (word == "--version") {
             arguments.version = true;
-        } else if (word == "-o" && command.takesOutput) {
-            if (!takeOptionValue(words, i, arguments.output)) {
-                return false;
-            }
-        } else if (word == "--tiles" && command.takesTiles) {
-            if (!takeOptionValue(words, i, arguments.tiles)) {
+        } else if (const OptionSpec* option = findOption(command, word)) {
+            if (!takeOptionValue(words, i, arguments.*(option->value))) {
                 return false;
             }
         } else {

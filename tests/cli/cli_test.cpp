@@ -171,6 +171,20 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"new", "a\rb", "12", "8", "-o", "x.map"}, "must not hold a line break"},
         {{"new", "\xe5\x9c\xb0\xe5\x9b\xb3", "12", "8", "-o", "x.map"}, "UTF-8 text whose characters Windows-1252 can hold"},
         {{"new", "bad\xff", "12", "8", "-o", "x.map"}, "UTF-8 text whose characters Windows-1252 can hold"},
+        {{"export", "a.map", "--directive", "d b"}, "the directive \"d b\" must be one word"},
+        {{"export", "a.map", "--directive", "\tdb"}, "must be one word without spaces or control"},
+        {{"export", "a.map", "--directive", "db\x01"}, "must be one word without spaces or control"},
+        {{"export", "a.map", "--directive", ""}, "the directive \"\" must be one word"},
+        {{"export", "a.map", "--directive"}, "option --directive needs a value"},
+        {{"png", "a.map", "-o", "x.png", "--directive", "db"}, "png: unknown option --directive"},
+        {{"check"}, "check: missing argument; usage: tessellor-cli check MAP [--tiles SHEET]"},
+        {{"check", "a.map", "-o", "x.txt"}, "check: unknown option -o"},
+        {{"check", "a.map", "b.map"}, "check: unexpected argument \"b.map\""},
+        {{"rename", "a.map"}, "rename: missing argument; usage: tessellor-cli rename MAP NAME [-o OUT]"},
+        {{"rename", "a.map", ""}, "the map name is empty"},
+        {{"rename", "a.map", "two\nlines"}, "must not hold a line break"},
+        {{"rename", "a.map", "\xe5\x9c\xb0"}, "UTF-8 text whose characters Windows-1252 can hold"},
+        {{"rename", "a.map", "n", "x"}, "rename: unexpected argument \"x\""},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -193,8 +207,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_THAT(run.out, StartsWith("Usage: tessellor-cli COMMAND"));
-        for (const char* synopsis : {"export MAP [-o OUT]", "png MAP -o OUT [--tiles SHEET]",
-                                     "info MAP", "new NAME WIDTH HEIGHT -o OUT"}) {
+        for (const char* synopsis :
+             {"export MAP [-o OUT] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
+              "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -217,6 +232,7 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
     writeFileBytes("map/huge.map", "huge\r\n" + le32(kMaxMapSide + 1) + le32(2));
     writeFileBytes("map/tall.map", "tall\r\n" + le32(1) + le32(kMaxMapSide + 1));
     writeFileBytes("map/flat.map", "flat\r\n" + le32(0) + le32(8));
+    writeFileBytes("map/empty.map", "");
     writeFileBytes("corrupt.bmp", "BM" + std::string(60, '\x7f'));
     Image tiny;
     ASSERT_TRUE(createImage(tiny, 8, 16, PixelFormat::Rgb24));
@@ -233,6 +249,7 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
         std::string line;
     };
     const std::string tooLarge = ": the map is too large to load (the limit is 1024 x 1024 cells)";
+    const std::string empty = ": the file is empty, so it holds no map";
     const Case cases[] = {
         {{"export", "map/none.map", "-o", "out.z80"}, "map/none.map: cannot read the file"},
         {{"export", "map/none.map", "-o", "old.z80"}, "map/none.map: cannot read the file"},
@@ -254,6 +271,18 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
          "folder.png: cannot write the file"},
         {{"new", "n", "12", "8", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
         {{"export", "map/small.map", "-o", "map/"}, "map/: cannot write the file"},
+        {{"export", "map/empty.map", "-o", "old.z80"}, "map/empty.map" + empty},
+        {{"export", "map/empty.map", "--directive", "db"}, "map/empty.map" + empty},
+        {{"png", "map/empty.map", "-o", "out.png", "--tiles", kDemoSheet}, "map/empty.map" + empty},
+        {{"info", "map/empty.map"}, "map/empty.map" + empty},
+        {{"check", "map/empty.map"}, "map/empty.map" + empty},
+        {{"rename", "map/empty.map", "full", "-o", "out.map"}, "map/empty.map" + empty},
+        {{"check", "map/none.map"}, "map/none.map: cannot read the file"},
+        {{"check", "map/huge.map"}, "map/huge.map" + tooLarge},
+        {{"check", "map/small.map", "--tiles", "text.png"},
+         "text.png: the tile sheet is not a readable BMP or PNG image"},
+        {{"rename", "map/none.map", "n"}, "map/none.map: cannot read the file"},
+        {{"rename", "map/small.map", "n", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -393,6 +422,141 @@ TEST_F(CliTest, NewWritesAnEmptyMapThatReadsBack)
                                 "\nheight: " + std::to_string(c.height) +
                                 "\ncells: " + std::to_string(cells) +
                                 "\nmin-tile: 0\nmax-tile: 0\nshort: no\nlong: no\n");
+    }
+}
+
+// Every data line takes the directive in place of ".db"; the rest is the
+// editor's export, byte for byte.
+TEST_F(CliTest, ExportWritesTheDirectiveGiven)
+{
+    writeFileBytes("odd.map", oddTilesMap());
+    const std::string rows[] = {"3,2", "0,-1,2147483647", "-2147483648,5,1000"};
+    for (const char* directive : {".db", "db", "defb", "DEFB", ".byte"}) {
+        SCOPED_TRACE(directive);
+        std::string expected = "odd:\r\n";
+        for (const std::string& row : rows) {
+            expected += std::string("\t") + directive + " " + row + "\r\n";
+        }
+        const ToolRun run = runTool({"export", "odd.map", "--directive", directive, "-o", "out.z80"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFileBytes("out.z80"), expected);
+    }
+    EXPECT_EQ(runTool({"export", "odd.map"}).out, runTool({"export", "odd.map", "--directive", ".db"}).out);
+}
+
+// check lists at most 20 flagged cells, counts each kind and names the other
+// faults; a clean map prints nothing and exits 0.
+TEST_F(CliTest, CheckReportsWhatABuildWouldGetWrong)
+{
+    // The demo sheet holds 75 whole tiles.
+    const auto mapOf = [](const std::string& name, int width, int height,
+                          const std::vector<std::int32_t>& cells) {
+        std::string bytes = name + "\r\n" + le32(width) + le32(height);
+        for (const std::int32_t cell : cells) {
+            bytes += le32(cell);
+        }
+        return bytes;
+    };
+    std::vector<std::int32_t> many(30 * 1, 256);
+    many[0] = 0;
+    std::string manyLines;
+    for (int x = 1; x <= 20; ++x) {
+        manyLines += std::to_string(x) + ",0: 256\n";
+    }
+    struct Case {
+        const char* title;
+        std::string bytes;
+        bool withSheet;
+        int status;
+        std::string report;  // after the "FILE:" line
+    };
+    const Case cases[] = {
+        {"clean", mapOf("town_1", 2, 2, {0, 1, 19, 255}), false, 0, ""},
+        {"clean with the sheet", mapOf("_t", 2, 1, {0, 74}), true, 0, ""},
+        {"bytes", mapOf("town", 2, 2, {256, -1, 255, 0}), false, 1,
+         "0,0: 256\n1,0: -1\ncells outside 0..255 (no .db byte holds them): 2\n"},
+        {"tiles beyond the sheet", mapOf("town", 3, 1, {75, 255, 74}), true, 1,
+         "0,0: 75\n1,0: 255\ncells naming no tile of SHEET (75 tiles): 2\n"},
+        {"both kinds", mapOf("town", 3, 1, {-5, 300, 7}), true, 1,
+         "0,0: -5\n1,0: 300\ncells outside 0..255 (no .db byte holds them): 2\n"
+         "cells naming no tile of SHEET (75 tiles): 2\n"},
+        {"at most 20 cells", mapOf("town", 30, 1, many), false, 1,
+         manyLines + "cells outside 0..255 (no .db byte holds them): 29\n"},
+        {"digit first", mapOf("1town", 1, 1, {0}), false, 1,
+         "the name \"1town\" is not an assembler label (a letter or _ first, then letters, digits and _)\n"},
+        {"empty name", mapOf("", 1, 1, {0}), false, 1,
+         "the name \"\" is not an assembler label (a letter or _ first, then letters, digits and _)\n"},
+        {"space and accent", mapOf("old t\xeate", 1, 1, {0}), false, 1,
+         "the name \"old t\xc3\xaate\" is not an assembler label (a letter or _ first, then letters, "
+         "digits and _)\n"},
+        {"short", mapOf("town", 2, 2, {1, 2, 3}), false, 1,
+         "the file is shorter than its size says: the missing cells read as 0\n"},
+        {"long", mapOf("town", 1, 1, {1, 2}), false, 1, "the file holds bytes after its last cell\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFileBytes("m.map", c.bytes);
+        std::vector<std::string> arguments{"check", "m.map"};
+        if (c.withSheet) {
+            arguments.insert(arguments.end(), {"--tiles", kDemoSheet});
+        }
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "");
+        std::string report = c.report;
+        if (const std::size_t at = report.find("SHEET"); at != std::string::npos) {
+            report.replace(at, 5, kDemoSheet);
+        }
+        EXPECT_EQ(run.out, report.empty() ? "" : "m.map:\n" + report);
+    }
+    for (const char* name : {"small", "village"}) {
+        const ToolRun run = runTool({"check", kDemo + "/map/" + name + ".map", "--tiles", kDemoSheet});
+        EXPECT_EQ(run.status, 0) << name << run.out;
+    }
+}
+
+// rename changes the name line only: whatever follows it, damage included,
+// stays byte for byte.
+TEST_F(CliTest, RenameSetsTheNameAndKeepsEveryOtherByte)
+{
+    const std::string body = le32(3) + le32(1) + le32(7) + le32(-1) + le32(300);
+    struct Case {
+        const char* title;
+        std::string before;
+        std::vector<std::string> arguments;  // after "rename m.map"
+        std::string target;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"in place", "old\r\n" + body, {"new_name"}, "m.map", "new_name\r\n" + body},
+        {"to another file", "old\r\n" + body, {"Caf\xc3\xa9 \xe2\x82\xac", "-o", "out.map"}, "out.map",
+         "Caf\xe9 \x80\r\n" + body},
+        {"lf line", "old\n" + body, {"n"}, "m.map", "n\r\n" + body},
+        {"zero byte line", std::string("old\0", 4) + body, {"n"}, "m.map", "n\r\n" + body},
+        {"short file", "old\r\n" + body.substr(0, 13), {"n"}, "m.map", "n\r\n" + body.substr(0, 13)},
+        {"trailing bytes", "old\r\n" + body + "junk", {"n"}, "m.map", "n\r\n" + body + "junk"},
+        {"empty name line", "\r\n" + body, {"n"}, "m.map", "n\r\n" + body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFileBytes("m.map", c.before);
+        std::vector<std::string> arguments{"rename", "m.map"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFileBytes(c.target), c.after);
+        if (c.target != "m.map") {
+            EXPECT_EQ(readFileBytes("m.map"), c.before);
+        }
+        const MapDocument renamed = decodeFile(c.target);
+        const MapDocument original = decodeFile("m.map");
+        EXPECT_EQ(renamed.width, 3);
+        EXPECT_EQ(renamed.tiles.cells, original.tiles.cells);
+        // The exports differ in their label line only.
+        const auto dataLines = [](const std::string& source) { return source.substr(source.find("\r\n")); };
+        EXPECT_EQ(dataLines(runTool({"export", c.target}).out), dataLines(runTool({"export", "m.map"}).out));
     }
 }
 
