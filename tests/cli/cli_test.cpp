@@ -1,14 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/assembly_export.h"
@@ -20,8 +16,7 @@
 #include "render/screenshot.h"
 #include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -32,62 +27,16 @@ const std::string kDemo = TESSELLOR_DEMO;
 const std::string kDemoSheet = kDemo + "/tiles/tiles.bmp";
 const std::string kInfoFixtures = std::string(TESSELLOR_TEST_DATA) + "/cli/info";
 
-struct ToolRun {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-std::string readStream(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
-}
+using ToolRun = ProgramRun;
 
 // Runs tessellor-cli in the current folder with `arguments`; standard output
 // goes to `stdoutPath` when given, otherwise it is captured.
 ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
 {
-    std::string program = TESSELLOR_CLI;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
+    const ToolRun run = runProgram(TESSELLOR_CLI, std::move(arguments), stdoutPath);
+    if (run.status < 0) {
+        ADD_FAILURE() << "cannot run " << TESSELLOR_CLI;
     }
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (out == nullptr || err == nullptr) {
-        ADD_FAILURE() << "no temporary file for the output";
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutPath != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-    }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) {
-        ADD_FAILURE() << "cannot run " << program;
-    } else {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    run.out = readStream(out);
-    run.err = readStream(err);
     return run;
 }
 
