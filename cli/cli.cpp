@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "document/assembly_export.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/tmx_file.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/image_file.h"
@@ -38,12 +40,20 @@ constexpr const char* kUsage =
     "  check MAP [--tiles SHEET]       report what a game build of MAP would get wrong\n"
     "  new NAME WIDTH HEIGHT -o OUT    write an empty map (WIDTH 12 to 255, HEIGHT 8 to 255)\n"
     "  rename MAP NAME [-o OUT]        set the name (the export's label) of MAP\n"
+    "  to-tmx MAP -o OUT.tmx --tiles SHEET\n"
+    "                                  write MAP as a map for the Tiled editor\n"
+    "  from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]\n"
+    "                                  read one tile layer of an orthogonal Tiled map\n"
     "\n"
     "Options:\n"
     "  -o OUT            output file, replaced without asking; \"-\" or none is standard\n"
     "                    output (rename: MAP itself)\n"
     "  --tiles SHEET     tile sheet, BMP or PNG (png: default tiles/tiles.bmp)\n"
     "  --directive TEXT  data directive of the export instead of .db (db, defb, ...)\n"
+    "  --layer NAME      the tile layer to read (needed when the map has several)\n"
+    "  --empty N         tile of the cells that hold no tile (default 0)\n"
+    "  --name NAME       name of the imported map (default: its name property, else\n"
+    "                    the file's base name)\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
     "  --                end of options: the words after it are arguments\n"
@@ -59,6 +69,9 @@ struct Arguments {
     std::optional<std::string> output;
     std::optional<std::string> tiles;
     std::optional<std::string> directive;
+    std::optional<std::string> layer;
+    std::optional<std::string> empty;
+    std::optional<std::string> name;
     bool help = false;
     bool version = false;
 };
@@ -68,6 +81,9 @@ enum OptionBit : unsigned {
     kOutputOption = 1u << 0,
     kTilesOption = 1u << 1,
     kDirectiveOption = 1u << 2,
+    kLayerOption = 1u << 3,
+    kEmptyOption = 1u << 4,
+    kNameOption = 1u << 5,
 };
 
 struct OptionSpec {
@@ -80,14 +96,17 @@ constexpr OptionSpec kOptions[] = {
     {"-o", kOutputOption, &Arguments::output},
     {"--tiles", kTilesOption, &Arguments::tiles},
     {"--directive", kDirectiveOption, &Arguments::directive},
+    {"--layer", kLayerOption, &Arguments::layer},
+    {"--empty", kEmptyOption, &Arguments::empty},
+    {"--name", kNameOption, &Arguments::name},
 };
 
 struct Command {
     const char* name;
     const char* synopsis;
     std::size_t operandCount;
-    unsigned options;  // OptionBit values it takes
-    bool needsOutput;
+    unsigned options;   // OptionBit values it takes
+    unsigned required;  // those it cannot do without
     int (*run)(const Arguments&);
 };
 
@@ -109,7 +128,7 @@ int usageError(const std::string& message)
     return kExitUsage;
 }
 
-std::string quoted(const std::string& text)
+std::string inQuotes(const std::string& text)
 {
     return "\"" + text + "\"";
 }
@@ -190,7 +209,7 @@ int runExport(const Arguments& arguments)
 {
     const std::string directive = arguments.directive.value_or(std::string(kDefaultDirective));
     if (!isDirectiveWord(directive)) {
-        return usageError("the directive " + quoted(directive) +
+        return usageError("the directive " + inQuotes(directive) +
                           " must be one word without spaces or control characters");
     }
     MapDocument document;
@@ -312,7 +331,7 @@ int runCheck(const Arguments& arguments)
     CheckReport report;
     checkCells(document, tileCount, report);
     if (!isAssemblerLabel(document.name)) {
-        report.faults.push_back("the name " + quoted(cp1252ToUtf8(document.name)) +
+        report.faults.push_back("the name " + inQuotes(cp1252ToUtf8(document.name)) +
                                 " is not an assembler label (a letter or _ first, then letters, "
                                 "digits and _)");
     }
@@ -351,7 +370,7 @@ bool parseSide(const std::string& text, const char* what, int lowest, int highes
     const std::from_chars_result result = std::from_chars(text.data(), end, value);
     if (result.ptr != end ||
         (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
-        usageError(std::string(what) + " " + quoted(text) + " is not a whole number");
+        usageError(std::string(what) + " " + inQuotes(text) + " is not a whole number");
         return false;
     }
     if (result.ec == std::errc::result_out_of_range || value < lowest || value > highest) {
@@ -414,14 +433,110 @@ int runRename(const Arguments& arguments)
     return writeOutput(arguments.output.value_or(mapPath), renamed.data(), renamed.size());
 }
 
+// The TMX refers to the sheet by its path from the TMX's own folder.
+std::string sheetPathFrom(const std::string& out, const std::string& sheet)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = out == kStandardStreamName ? fs::current_path()
+                                                       : fs::absolute(out).parent_path();
+    const fs::path target = fs::absolute(sheet).lexically_normal();
+    const fs::path relative = target.lexically_relative(folder.lexically_normal());
+    return (relative.empty() ? target : relative).generic_string();
+}
+
+int runToTmx(const Arguments& arguments)
+{
+    const std::string& mapPath = arguments.operands[0];
+    MapDocument document;
+    MapReadInfo info;
+    if (!readMap(mapPath, document, info)) {
+        return kExitFailed;
+    }
+    if (document.tiles.cells.empty()) {
+        return fail(mapPath, "the map has no cells, so Tiled cannot hold it");
+    }
+    Image sheet;
+    if (!readTileSheet(*arguments.tiles, sheet)) {
+        return kExitFailed;
+    }
+    const TmxSheet tmxSheet{sheetPathFrom(*arguments.output, *arguments.tiles), sheet.width, sheet.height};
+    std::string tmx;
+    std::string reason;
+    if (!encodeTmx(document, tmxSheet, tmx, reason)) {
+        return fail(mapPath, reason);
+    }
+    return writeOutput(*arguments.output, tmx);
+}
+
+// The name of an imported map: --name, else the map's "name" property, else
+// the file's base name; in Windows-1252 on one line.
+bool importedName(const Arguments& arguments, const TmxMap& map, std::string& name)
+{
+    if (arguments.name) {
+        return parseMapName(*arguments.name, name);
+    }
+    const std::string& path = arguments.operands[0];
+    const std::string utf8 = map.name ? *map.name : std::filesystem::path(path).stem().string();
+    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        fail(path, "the map name " + inQuotes(utf8) + " holds a line break");
+        return false;
+    }
+    if (!utf8ToCp1252(utf8, name)) {
+        fail(path, "the map name " + inQuotes(utf8) + " holds a character that Windows-1252 cannot hold");
+        return false;
+    }
+    return true;
+}
+
+int runFromTmx(const Arguments& arguments)
+{
+    const std::string& tmxPath = arguments.operands[0];
+    TmxReadOptions options;
+    options.layer = arguments.layer;
+    if (arguments.empty) {
+        const std::string& text = *arguments.empty;
+        const char* end = text.data() + text.size();
+        const std::from_chars_result result = std::from_chars(text.data(), end, options.empty);
+        if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+            return usageError("--empty " + inQuotes(text) + " is not a whole number from -2147483648 to 2147483647");
+        }
+    }
+    std::string name;
+    if (arguments.name && !parseMapName(*arguments.name, name)) {
+        return kExitUsage;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(tmxPath, bytes)) {
+        return fail(tmxPath, "cannot read the file");
+    }
+    TmxMap map;
+    std::string reason;
+    if (!decodeTmx(bytes.data(), bytes.size(), options, map, reason)) {
+        return fail(tmxPath, reason);
+    }
+    if (!arguments.name && !importedName(arguments, map, name)) {
+        return kExitFailed;
+    }
+    MapDocument document;
+    document.name = name;
+    document.width = map.tiles.width;
+    document.height = map.tiles.height;
+    document.tiles = std::move(map.tiles);
+    const std::vector<std::uint8_t> file = encodeMapFile(document);
+    return writeOutput(*arguments.output, file.data(), file.size());
+}
+
 constexpr Command kCommands[] = {
-    {"export", "export MAP [-o OUT] [--directive TEXT]", 1, kOutputOption | kDirectiveOption, false,
-     runExport},
-    {"png", "png MAP -o OUT [--tiles SHEET]", 1, kOutputOption | kTilesOption, true, runPng},
-    {"info", "info MAP", 1, 0, false, runInfo},
-    {"check", "check MAP [--tiles SHEET]", 1, kTilesOption, false, runCheck},
-    {"new", "new NAME WIDTH HEIGHT -o OUT", 3, kOutputOption, true, runNew},
-    {"rename", "rename MAP NAME [-o OUT]", 2, kOutputOption, false, runRename},
+    {"export", "export MAP [-o OUT] [--directive TEXT]", 1, kOutputOption | kDirectiveOption, 0, runExport},
+    {"png", "png MAP -o OUT [--tiles SHEET]", 1, kOutputOption | kTilesOption, kOutputOption, runPng},
+    {"info", "info MAP", 1, 0, 0, runInfo},
+    {"check", "check MAP [--tiles SHEET]", 1, kTilesOption, 0, runCheck},
+    {"new", "new NAME WIDTH HEIGHT -o OUT", 3, kOutputOption, kOutputOption, runNew},
+    {"rename", "rename MAP NAME [-o OUT]", 2, kOutputOption, 0, runRename},
+    {"to-tmx", "to-tmx MAP -o OUT.tmx --tiles SHEET", 1, kOutputOption | kTilesOption,
+     kOutputOption | kTilesOption, runToTmx},
+    {"from-tmx", "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", 1,
+     kOutputOption | kLayerOption | kEmptyOption | kNameOption, kOutputOption, runFromTmx},
 };
 
 const Command* findCommand(const std::string& name)
@@ -493,14 +608,15 @@ bool parseArguments(const Command& command, const std::vector<std::string>& word
         return true;
     }
     if (arguments.operands.size() < command.operandCount ||
-        (command.needsOutput && !arguments.output)) {
+        (command.required & kOutputOption && !arguments.output) ||
+        (command.required & kTilesOption && !arguments.tiles)) {
         usageError(std::string(command.name) + ": missing argument; usage: tessellor-cli " +
                    command.synopsis);
         return false;
     }
     if (arguments.operands.size() > command.operandCount) {
         usageError(std::string(command.name) + ": unexpected argument " +
-                   quoted(arguments.operands[command.operandCount]));
+                   inQuotes(arguments.operands[command.operandCount]));
         return false;
     }
     return true;
@@ -517,7 +633,7 @@ int runWords(const std::vector<std::string>& words)
         arguments.help = words[0] == "--help";
         arguments.version = words[0] == "--version";
         if (!arguments.help && !arguments.version) {
-            return usageError("unknown command " + quoted(words[0]));
+            return usageError("unknown command " + inQuotes(words[0]));
         }
     } else if (!parseArguments(*command, std::vector<std::string>(words.begin() + 1, words.end()),
                                arguments)) {
