@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,18 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"rename", "a.map", "two\nlines"}, "must not hold a line break"},
         {{"rename", "a.map", "\xe5\x9c\xb0"}, "UTF-8 text whose characters Windows-1252 can hold"},
         {{"rename", "a.map", "n", "x"}, "rename: unexpected argument \"x\""},
+        {{"to-tmx", "a.map", "-o", "a.tmx"}, "to-tmx: missing argument; usage: tessellor-cli to-tmx MAP -o OUT.tmx --tiles SHEET"},
+        {{"to-tmx", "a.map", "--tiles", "t.bmp"}, "to-tmx: missing argument"},
+        {{"to-tmx", "a.map", "-o", "a.tmx", "--tiles", "t.bmp", "--layer", "L"}, "to-tmx: unknown option --layer"},
+        {{"from-tmx", "a.tmx"}, "from-tmx: missing argument; usage: tessellor-cli from-tmx IN.tmx -o OUT.map"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--tiles", "t.bmp"}, "from-tmx: unknown option --tiles"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "x"}, "--empty \"x\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", ""}, "--empty \"\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "2147483648"}, "--empty \"2147483648\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "1.5"}, "--empty \"1.5\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--name", ""}, "the map name is empty"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--name", "\xe5\x9c\xb0"}, "Windows-1252 can hold"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--layer"}, "option --layer needs a value"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -158,7 +171,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_THAT(run.out, StartsWith("Usage: tessellor-cli COMMAND"));
         for (const char* synopsis :
              {"export MAP [-o OUT] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
-              "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]"}) {
+              "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]",
+              "to-tmx MAP -o OUT.tmx --tiles SHEET",
+              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -506,6 +521,115 @@ TEST_F(CliTest, RenameSetsTheNameAndKeepsEveryOtherByte)
         // The exports differ in their label line only.
         const auto dataLines = [](const std::string& source) { return source.substr(source.find("\r\n")); };
         EXPECT_EQ(dataLines(runTool({"export", c.target}).out), dataLines(runTool({"export", "m.map"}).out));
+    }
+}
+
+std::string tmxWithName(const std::string& property)
+{
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+           "tileheight=\"8\">" + property + "<tileset firstgid=\"1\" source=\"t.tsx\"/><layer name=\"L\">"
+           "<data encoding=\"csv\">1,0</data></layer></map>\n";
+}
+
+// to-tmx and from-tmx refuse with the file and the cell or feature named, and
+// leave no output behind.
+TEST_F(CliTest, TmxConversionsRefuseWhatTheyCannotCarry)
+{
+    writeFileBytes("odd.map", oddTilesMap());
+    writeFileBytes("empty.map", "");
+    writeFileBytes("flat.map", "flat\r\n" + le32(0) + le32(8));
+    writeFileBytes("iso.tmx", "<map orientation=\"isometric\" width=\"2\" height=\"2\"/>");
+    writeFileBytes("kanji.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe5\x9c\xb0\"/></properties>"));
+    writeFileBytes("two\nlines.tmx", tmxWithName(""));
+    writeFileBytes("\xe5\x9c\xb0.tmx", tmxWithName(""));
+    writeFileBytes("broken.tmx", "<map");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"to-tmx", "odd.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "odd.map: cell 1,0 holds -1, which names no tile of the sheet (75 tiles)"},
+        {{"to-tmx", "empty.map", "-o", "o.tmx", "--tiles", kDemoSheet}, "empty.map: the file is empty, so it holds no map"},
+        {{"to-tmx", "flat.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "flat.map: the map has no cells, so Tiled cannot hold it"},
+        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp: cannot read the tile sheet"},
+        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx: cannot read the file"},
+        {{"from-tmx", "iso.tmx", "-o", "o.map"}, "iso.tmx: the map is isometric: only orthogonal maps can be read"},
+        {{"from-tmx", "broken.tmx", "-o", "o.map"}, "broken.tmx: not well-formed XML (Error parsing start element tag at byte 3)"},
+        {{"from-tmx", "kanji.tmx", "-o", "o.map"},
+         "kanji.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
+         "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
+    };
+    const std::vector<std::string> before = everythingUnderRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tessellor-cli: " + c.line + "\n");
+        EXPECT_EQ(everythingUnderRoot(), before);
+    }
+}
+
+// The imported name: --name, else the name property (even empty), else the
+// file's base name; in Windows-1252.
+TEST_F(CliTest, FromTmxNamesTheMap)
+{
+    writeFileBytes("Caf\xc3\xa9.tmx", tmxWithName(""));
+    writeFileBytes("named.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe2\x82\xac &amp; co\"/></properties>"));
+    writeFileBytes("blank.tmx", tmxWithName("<properties><property name=\"name\" value=\"\"/></properties>"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{"from-tmx", "Caf\xc3\xa9.tmx", "-o", "o.map"}, "Caf\xe9"},
+        {{"from-tmx", "named.tmx", "-o", "o.map"}, "\x80 & co"},
+        {{"from-tmx", "blank.tmx", "-o", "o.map"}, ""},
+        {{"from-tmx", "named.tmx", "-o", "o.map", "--name", "\xc3\xa9t\xc3\xa9"}, "\xe9t\xe9"},
+        {{"from-tmx", "named.tmx", "-o", "o.map", "--empty", "-7"}, "\x80 & co"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ToolRun run = runTool(c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string empty = c.arguments.back() == "-7" ? le32(-7) : le32(0);
+        EXPECT_EQ(readFileBytes("o.map"), c.name + "\r\n" + le32(2) + le32(1) + le32(0) + empty);
+    }
+}
+
+// Random maps go to TMX and back to identical bytes; the TMX names the sheet
+// by its path from the TMX's folder.
+TEST_F(CliTest, RandomMapsSurviveTheTmxRoundTrip)
+{
+    std::filesystem::create_directories("tiles");
+    std::filesystem::create_directories("levels/tmx");
+    std::filesystem::copy_file(kDemoSheet, "tiles/tiles.bmp");
+    const std::string letters = "abcXYZ_019 \xe9\xe8\xe0\xfc\xdf\xc6\x80\x8a\x9f\xff&<>\"'";
+    std::mt19937 random(1414);
+    for (int round = 0; round < 6; ++round) {
+        const int width = 1 + static_cast<int>(random() % 255);
+        const int height = 1 + static_cast<int>(random() % 255);
+        std::string bytes;
+        for (std::size_t i = 1 + random() % 16; i > 0; --i) {
+            bytes += letters[random() % letters.size()];
+        }
+        SCOPED_TRACE(bytes);
+        bytes += "\r\n" + le32(width) + le32(height);
+        for (int i = 0; i < width * height; ++i) {
+            bytes += le32(static_cast<std::int32_t>(random() % 75));
+        }
+        writeFileBytes("in.map", bytes);
+        const ToolRun out = runTool({"to-tmx", "in.map", "-o", "levels/tmx/m.tmx", "--tiles", "tiles/tiles.bmp"});
+        ASSERT_EQ(out.status, 0) << out.err;
+        EXPECT_THAT(readFileBytes("levels/tmx/m.tmx"),
+                    HasSubstr("<image source=\"../../tiles/tiles.bmp\" width=\"8\" height=\"600\"/>"));
+        const ToolRun back = runTool({"from-tmx", "levels/tmx/m.tmx", "-o", "back.map"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(readFileBytes("back.map"), bytes);
     }
 }
 
