@@ -43,7 +43,9 @@ std::string assemblySource(const MapDocument& document, std::string_view directi
 {
     const TileGrid& tiles = document.tiles;
     // A tab, the directive and one space open every data line.
-    const std::string rowPrefix = "\t" + std::string(directive) + " ";
+    std::string rowPrefix(1, '\t');
+    rowPrefix.append(directive);
+    rowPrefix += ' ';
     std::string out;
     // At most 11 characters and a comma per cell.
     out.reserve(document.name.size() + 32 + tiles.cells.size() * 12 +

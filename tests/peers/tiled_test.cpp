@@ -32,10 +32,12 @@ ProgramRun runCli(const std::vector<std::string>& arguments)
     return runProgram(TESSELLOR_CLI, arguments);
 }
 
-// Tiled's programs, headless.
+// Tiled's programs, headless, with settings of their own in the scratch
+// folder rather than the user's.
 ProgramRun runTiled(const std::string& program, const std::vector<std::string>& arguments)
 {
-    return runProgram(program, arguments, nullptr, {"QT_QPA_PLATFORM=offscreen"});
+    return runProgram(program, arguments, nullptr,
+                      {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + std::filesystem::current_path().string()});
 }
 
 Image readPng(const std::string& path)
