@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/image_file.h"
+#include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
 #include "tests/support/run_program.h"
 
@@ -58,7 +60,31 @@ int largestDifference(const Image& decoded, const std::string& rgb, int width, i
     return largest;
 }
 
-class ImageMagickSheetTest : public ScratchFolderTest {};
+class ImageMagickSheetTest : public ScratchFolderTest {
+protected:
+    void TearDown() override
+    {
+        gTileset = Image{};
+        ScratchFolderTest::TearDown();
+    }
+};
+
+// The sheet that ImageMagick's default 256-colour conversion makes (RLE8)
+// is the editor's tile sheet as well: its start-up loader reads it.
+TEST_F(ImageMagickSheetTest, TheEditorLoadsTheSheetItWritesByDefault)
+{
+    std::filesystem::create_directories("tiles");
+    const ProgramRun convert = runProgram("convert", {kDemoSheet, "-colors", "256", "BMP3:tiles/tiles.bmp"});
+    ASSERT_EQ(convert.status, 0) << convert.err;
+    const std::string file = readFileBytes("tiles/tiles.bmp");
+    ASSERT_EQ(readU32(file, 30), 1u) << "not RLE8";
+    ASSERT_TRUE(loadTileset());
+    const Image demo = decodeFile(kDemoSheet);
+    ASSERT_EQ(gTileset.width, demo.width);
+    ASSERT_EQ(gTileset.height, demo.height);
+    EXPECT_EQ(gTileset.format, demo.format);
+    EXPECT_EQ(gTileset.pixels, demo.pixels);
+}
 
 TEST_F(ImageMagickSheetTest, EveryBitmapItWritesDecodes)
 {
