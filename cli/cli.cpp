@@ -468,14 +468,10 @@ int runToTmx(const Arguments& arguments)
     return writeOutput(*arguments.output, tmx);
 }
 
-// The name of an imported map: --name, else the map's "name" property, else
-// the file's base name; in Windows-1252 on one line.
-bool importedName(const Arguments& arguments, const TmxMap& map, std::string& name)
+// The name of an imported map without --name: the map's "name" property,
+// else the file's base name; in Windows-1252 on one line.
+bool importedName(const std::string& path, const TmxMap& map, std::string& name)
 {
-    if (arguments.name) {
-        return parseMapName(*arguments.name, name);
-    }
-    const std::string& path = arguments.operands[0];
     const std::string utf8 = map.name ? *map.name : std::filesystem::path(path).stem().string();
     if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         fail(path, "the map name " + inQuotes(utf8) + " holds a line break");
@@ -514,7 +510,7 @@ int runFromTmx(const Arguments& arguments)
     if (!decodeTmx(bytes.data(), bytes.size(), options, map, reason)) {
         return fail(tmxPath, reason);
     }
-    if (!arguments.name && !importedName(arguments, map, name)) {
+    if (!arguments.name && !importedName(tmxPath, map, name)) {
         return kExitFailed;
     }
     MapDocument document;
