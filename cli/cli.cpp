@@ -221,19 +221,28 @@ int runExport(const Arguments& arguments)
                        assemblySource(document, directive));
 }
 
+// Reads a map that has cells, and the tile sheet to draw it with.
+bool readMapAndSheet(const std::string& mapPath, const std::string& sheetPath, const std::string& noCellsCause,
+                     MapDocument& document, Image& sheet)
+{
+    MapReadInfo info;
+    if (!readMap(mapPath, document, info)) {
+        return false;
+    }
+    if (document.tiles.cells.empty()) {
+        fail(mapPath, noCellsCause);
+        return false;
+    }
+    return readTileSheet(sheetPath, sheet);
+}
+
 int runPng(const Arguments& arguments)
 {
     const std::string& mapPath = arguments.operands[0];
     MapDocument document;
-    MapReadInfo info;
-    if (!readMap(mapPath, document, info)) {
-        return kExitFailed;
-    }
-    if (document.tiles.cells.empty()) {
-        return fail(mapPath, "the map has no cells, so it has no picture");
-    }
     Image sheet;
-    if (!readTileSheet(arguments.tiles.value_or(kTilesetPath), sheet)) {
+    if (!readMapAndSheet(mapPath, arguments.tiles.value_or(kTilesetPath),
+                         "the map has no cells, so it has no picture", document, sheet)) {
         return kExitFailed;
     }
     Image picture;
@@ -448,15 +457,9 @@ int runToTmx(const Arguments& arguments)
 {
     const std::string& mapPath = arguments.operands[0];
     MapDocument document;
-    MapReadInfo info;
-    if (!readMap(mapPath, document, info)) {
-        return kExitFailed;
-    }
-    if (document.tiles.cells.empty()) {
-        return fail(mapPath, "the map has no cells, so Tiled cannot hold it");
-    }
     Image sheet;
-    if (!readTileSheet(*arguments.tiles, sheet)) {
+    if (!readMapAndSheet(mapPath, *arguments.tiles, "the map has no cells, so Tiled cannot hold it", document,
+                         sheet)) {
         return kExitFailed;
     }
     const TmxSheet tmxSheet{sheetPathFrom(*arguments.output, *arguments.tiles), sheet.width, sheet.height};

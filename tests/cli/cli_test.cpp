@@ -74,6 +74,14 @@ std::string oddTilesMap()
     return bytes;
 }
 
+// A TMX of 2 x 1 cells whose map holds `property` before its tileset.
+std::string tmxWithName(const std::string& property)
+{
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+           "tileheight=\"8\">" + property + "<tileset firstgid=\"1\" source=\"t.tsx\"/><layer name=\"L\">"
+           "<data encoding=\"csv\">1,0</data></layer></map>\n";
+}
+
 class CliTest : public ScratchFolderTest {
 protected:
     void TearDown() override
@@ -197,6 +205,12 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
     writeFileBytes("map/tall.map", "tall\r\n" + le32(1) + le32(kMaxMapSide + 1));
     writeFileBytes("map/flat.map", "flat\r\n" + le32(0) + le32(8));
     writeFileBytes("map/empty.map", "");
+    writeFileBytes("odd.map", oddTilesMap());
+    writeFileBytes("iso.tmx", "<map orientation=\"isometric\" width=\"2\" height=\"2\"/>");
+    writeFileBytes("kanji.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe5\x9c\xb0\"/></properties>"));
+    writeFileBytes("two\nlines.tmx", tmxWithName(""));
+    writeFileBytes("\xe5\x9c\xb0.tmx", tmxWithName(""));
+    writeFileBytes("broken.tmx", "<map");
     writeFileBytes("corrupt.bmp", "BM" + std::string(60, '\x7f'));
     Image tiny;
     ASSERT_TRUE(createImage(tiny, 8, 16, PixelFormat::Rgb24));
@@ -247,6 +261,20 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
          "text.png: the tile sheet is not a readable BMP or PNG image"},
         {{"rename", "map/none.map", "n"}, "map/none.map: cannot read the file"},
         {{"rename", "map/small.map", "n", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
+        {{"to-tmx", "odd.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "odd.map: cell 1,0 holds -1, which names no tile of the sheet (75 tiles)"},
+        {{"to-tmx", "map/empty.map", "-o", "o.tmx", "--tiles", kDemoSheet}, "map/empty.map" + empty},
+        {{"to-tmx", "map/flat.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "map/flat.map: the map has no cells, so Tiled cannot hold it"},
+        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp: cannot read the tile sheet"},
+        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx: cannot read the file"},
+        {{"from-tmx", "iso.tmx", "-o", "o.map"}, "iso.tmx: the map is isometric: only orthogonal maps can be read"},
+        {{"from-tmx", "broken.tmx", "-o", "o.map"}, "broken.tmx: not well-formed XML (Error parsing start element tag at byte 3)"},
+        {{"from-tmx", "kanji.tmx", "-o", "o.map"},
+         "kanji.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
+         "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -521,56 +549,6 @@ TEST_F(CliTest, RenameSetsTheNameAndKeepsEveryOtherByte)
         // The exports differ in their label line only.
         const auto dataLines = [](const std::string& source) { return source.substr(source.find("\r\n")); };
         EXPECT_EQ(dataLines(runTool({"export", c.target}).out), dataLines(runTool({"export", "m.map"}).out));
-    }
-}
-
-std::string tmxWithName(const std::string& property)
-{
-    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
-           "tileheight=\"8\">" + property + "<tileset firstgid=\"1\" source=\"t.tsx\"/><layer name=\"L\">"
-           "<data encoding=\"csv\">1,0</data></layer></map>\n";
-}
-
-// to-tmx and from-tmx refuse with the file and the cell or feature named, and
-// leave no output behind.
-TEST_F(CliTest, TmxConversionsRefuseWhatTheyCannotCarry)
-{
-    writeFileBytes("odd.map", oddTilesMap());
-    writeFileBytes("empty.map", "");
-    writeFileBytes("flat.map", "flat\r\n" + le32(0) + le32(8));
-    writeFileBytes("iso.tmx", "<map orientation=\"isometric\" width=\"2\" height=\"2\"/>");
-    writeFileBytes("kanji.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe5\x9c\xb0\"/></properties>"));
-    writeFileBytes("two\nlines.tmx", tmxWithName(""));
-    writeFileBytes("\xe5\x9c\xb0.tmx", tmxWithName(""));
-    writeFileBytes("broken.tmx", "<map");
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string line;
-    };
-    const Case cases[] = {
-        {{"to-tmx", "odd.map", "-o", "o.tmx", "--tiles", kDemoSheet},
-         "odd.map: cell 1,0 holds -1, which names no tile of the sheet (75 tiles)"},
-        {{"to-tmx", "empty.map", "-o", "o.tmx", "--tiles", kDemoSheet}, "empty.map: the file is empty, so it holds no map"},
-        {{"to-tmx", "flat.map", "-o", "o.tmx", "--tiles", kDemoSheet},
-         "flat.map: the map has no cells, so Tiled cannot hold it"},
-        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp: cannot read the tile sheet"},
-        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx: cannot read the file"},
-        {{"from-tmx", "iso.tmx", "-o", "o.map"}, "iso.tmx: the map is isometric: only orthogonal maps can be read"},
-        {{"from-tmx", "broken.tmx", "-o", "o.map"}, "broken.tmx: not well-formed XML (Error parsing start element tag at byte 3)"},
-        {{"from-tmx", "kanji.tmx", "-o", "o.map"},
-         "kanji.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
-        {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
-         "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
-        {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
-    };
-    const std::vector<std::string> before = everythingUnderRoot();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments));
-        const ToolRun run = runTool(c.arguments);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "tessellor-cli: " + c.line + "\n");
-        EXPECT_EQ(everythingUnderRoot(), before);
     }
 }
 
