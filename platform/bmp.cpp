@@ -4,10 +4,8 @@
 // against the buffer before use.
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/image_file.h"
 
@@ -225,21 +223,36 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
     return true;
 }
 
-// Palette indices of a run-length image, top row first, width x height.
-// Runs and literal groups are clipped to the image; pixels that no code
-// reaches (after a delta, an early end of line or end of bitmap, or data that
-// stops without an end code) keep index 0.
+
+// Colour of table entry `index`; black when the table has no such entry.
+void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint32_t index, std::uint8_t* out)
+{
+    if (index >= layout.paletteEntries) {
+        out[0] = out[1] = out[2] = 0;
+        return;
+    }
+    const std::uint8_t* entry = data + layout.paletteOffset + std::uint64_t{index} * layout.paletteEntrySize;
+    out[0] = entry[2];
+    out[1] = entry[1];
+    out[2] = entry[0];
+}
+
+// Draws the codes of a run-length image into `image` through the colour
+// table. Runs and literal groups are clipped to the image; pixels that no
+// code reaches (after a delta, an early end of line or end of bitmap, or data
+// that stops without an end code) keep what the image held.
 struct RunLengthDecoder {
+    const std::uint8_t* file;
     const BmpLayout& layout;
-    std::vector<std::uint8_t>& indices;
+    Image& image;
     std::int64_t x = 0;
     std::int64_t row = 0;  // counted from the bottom, as stored
 
     void put(std::uint8_t index)
     {
         if (x < layout.width && row < layout.height) {
-            const std::int64_t y = layout.height - 1 - row;
-            indices[static_cast<std::uint64_t>(y * layout.width + x)] = index;
+            const auto y = static_cast<int>(layout.height - 1 - row);
+            paletteColour(file, layout, index, pixelAt(image, static_cast<int>(x), y));
         }
         ++x;
     }
@@ -303,19 +316,6 @@ struct RunLengthDecoder {
     }
 };
 
-// Colour of table entry `index`; black when the table has no such entry.
-void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint32_t index, std::uint8_t* out)
-{
-    if (index >= layout.paletteEntries) {
-        out[0] = out[1] = out[2] = 0;
-        return;
-    }
-    const std::uint8_t* entry = data + layout.paletteOffset + std::uint64_t{index} * layout.paletteEntrySize;
-    out[0] = entry[2];
-    out[1] = entry[1];
-    out[2] = entry[0];
-}
-
 // Decodes one file row into image row `out`; returns whether any alpha value
 // was non-zero (32 bits per pixel only).
 bool decodeRow(const std::uint8_t* data, const BmpLayout& layout, const std::uint8_t* row, std::uint8_t* out)
@@ -374,27 +374,22 @@ bool decodeRow(const std::uint8_t* data, const BmpLayout& layout, const std::uin
     return anyAlpha;
 }
 
-// Expands a run-length image through its colour table.
-bool decodeRunLength(const std::uint8_t* data, std::size_t size, const BmpLayout& layout, Image& decoded,
-                     std::string& reason)
+// A run-length image: every pixel starts as colour 0 of the table, the
+// background of pixels the codes skip.
+void decodeRunLength(const std::uint8_t* data, std::size_t size, const BmpLayout& layout, Image& decoded)
 {
-    std::vector<std::uint8_t> indices;
-    try {
-        indices.assign(static_cast<std::uint64_t>(layout.width * layout.height), 0);
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory for the BMP image";
-        return false;
-    }
-    RunLengthDecoder decoder{layout, indices};
-    decoder.decode(data, layout.pixelOffset, size);
-    const std::uint8_t* index = indices.data();
+    std::uint8_t background[3];
+    paletteColour(data, layout, 0, background);
     for (int y = 0; y < decoded.height; ++y) {
         std::uint8_t* out = pixelAt(decoded, 0, y);
         for (int x = 0; x < decoded.width; ++x, out += 3) {
-            paletteColour(data, layout, *index++, out);
+            out[0] = background[0];
+            out[1] = background[1];
+            out[2] = background[2];
         }
     }
-    return true;
+    RunLengthDecoder decoder{data, layout, decoded};
+    decoder.decode(data, layout.pixelOffset, size);
 }
 
 // Decodes into `image`, or says why not.
@@ -412,9 +407,7 @@ bool decodeInto(const std::uint8_t* data, std::size_t size, Image& image, std::s
         return false;
     }
     if (isRunLength(layout)) {
-        if (!decodeRunLength(data, size, layout, decoded, reason)) {
-            return false;
-        }
+        decodeRunLength(data, size, layout, decoded);
         image = std::move(decoded);
         return true;
     }
