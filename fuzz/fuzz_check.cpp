@@ -103,7 +103,7 @@ void useAsTileSheet(const Image& sheet)
               "the palette's last pixel is not the sheet's");
 }
 
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* format,
+void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* prefix,
                   const std::uint8_t* data, std::size_t size)
 {
     Image image;
@@ -114,8 +114,8 @@ void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::
         fuzzCheck(image.width == 1 && image.height == 1 && image.format == PixelFormat::Rgb24 &&
                       sameColour(pixelColour(image, 0, 0), Rgb{1, 2, 3}),
                   "a failed decode changed the image");
-        const std::string prefix = format;
-        fuzzCheck(reason.size() > prefix.size() && reason.compare(0, prefix.size(), prefix) == 0,
+        const std::string start = prefix;
+        fuzzCheck(reason.size() > start.size() && reason.compare(0, start.size(), start) == 0,
                   "a failed decode gave no reason");
         return;
     }

@@ -18,7 +18,7 @@ void fuzzCheck(bool condition, const char* what);
 void useAsTileSheet(const Image& sheet);
 
 // Decodes with `decode` into an image that holds a marker; a failed decode
-// must leave the marker and give a reason starting with `format` ("BMP: "),
-// a successful one a sound image used as tile sheet.
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* format,
+// must leave the marker and give a reason that starts with `prefix` ("PNG: ",
+// or "" for any), a successful one a sound image used as tile sheet.
+void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* prefix,
                   const std::uint8_t* data, std::size_t size);

@@ -14,9 +14,10 @@ constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 // Recognises the format by the first bytes ("BM": bitmap, otherwise PNG) and
 // decodes it. A BMP becomes Rgba32 when the file has 32 bits per pixel (alpha
 // all zero becomes opaque), Rgb24 otherwise; a PNG becomes Rgb24 when it has
-// neither alpha nor tRNS, Rgba32 otherwise. Any malformed input returns false
-// with `image` untouched and, when `reason` is given, why: "BMP: ..." or
-// "PNG: " and libpng's own message.
+// neither alpha nor tRNS, Rgba32 otherwise; 8- and 4-bit BMPs may be
+// run-length encoded (RLE8, RLE4). Any malformed input returns false with
+// `image` untouched and, when `reason` is given, why: the BMP decoder's
+// cause, or "PNG: " and libpng's own message.
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
 bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
