@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Whole-process CPU time of tessellor-cli's TMX conversions on a 255 x 255 map.
+"""Whole-process CPU time of tessellor-cli on a 255 x 255 map, against Tiled.
 
 Makes a working folder with the demo tile sheet and a 255 x 255 map of random
 tiles, then runs, RUNS times each and in turn (so that all see the same load):
   to-tmx    tessellor-cli to-tmx big.map -o big.tmx --tiles tiles/tiles.bmp
   from-tmx  tessellor-cli from-tmx big.tmx -o back.map
   tiled     tiled --export-map csv big.tmx big.csv   (offscreen), the reference
+  export    tessellor-cli export big.map -o big.z80
+  --version tessellor-cli --version, against /bin/true
 and prints the median user + system CPU time of each process (start-up,
-reading, converting and writing included) and each conversion's ratio to the
-reference. Exits 1 when a ratio is above the target (0.5) or a run fails.
+reading, converting and writing included) and each one's ratio to its
+reference. Exits 1 when a ratio is above its target (the conversions 0.5 and
+the export 0.1 of Tiled's time, --version 2 times /bin/true) or a run fails.
 
 Usage: bench/measure_converter.py [BUILD_DIR] [RUNS]   (default: build-bench, 15)
 """
@@ -21,7 +24,14 @@ import subprocess
 import sys
 import tempfile
 
-TARGET = 0.5
+TILED = "tiled --export-map csv"
+# Measured process: (reference process, largest ratio).
+TARGETS = {
+    "to-tmx": (TILED, 0.5),
+    "from-tmx": (TILED, 0.5),
+    "export": (TILED, 0.1),
+    "--version": ("/bin/true", 2.0),
+}
 
 
 def cpu_seconds(arguments, cwd):
@@ -52,7 +62,10 @@ def main():
         commands = {
             "to-tmx": [cli, "to-tmx", "big.map", "-o", "big.tmx", "--tiles", "tiles/tiles.bmp"],
             "from-tmx": [cli, "from-tmx", "big.tmx", "-o", "back.map"],
-            "tiled --export-map csv": ["tiled", "--export-map", "csv", "big.tmx", "big.csv"],
+            TILED: ["tiled", "--export-map", "csv", "big.tmx", "big.csv"],
+            "export": [cli, "export", "big.map", "-o", "big.z80"],
+            "--version": [cli, "--version"],
+            "/bin/true": ["/bin/true"],
         }
         times = {name: [] for name in commands}
         cpu_seconds(commands["to-tmx"], work)
@@ -65,17 +78,17 @@ def main():
     finally:
         shutil.rmtree(work)
 
-    reference = statistics.median(times["tiled --export-map csv"])
+    medians = {name: statistics.median(samples) for name, samples in times.items()}
     missed = False
     print("median whole-process CPU (user + system) of %d runs, 255 x 255 cells:" % runs)
-    for name, samples in times.items():
-        median = statistics.median(samples)
+    for name, median in medians.items():
         line = "  %-24s %8.1f ms" % (name, median * 1000)
-        if name != "tiled --export-map csv":
-            ratio = median / reference
-            met = ratio <= TARGET
+        if name in TARGETS:
+            reference, bound = TARGETS[name]
+            ratio = median / medians[reference]
+            met = ratio <= bound
             missed = missed or not met
-            line += "   %.3f x tiled   target <= %.1f: %s" % (ratio, TARGET, "met" if met else "MISSED")
+            line += "   %.3f x %s   target <= %.1f: %s" % (ratio, reference, bound, "met" if met else "MISSED")
         print(line)
     return 1 if missed else 0
 
