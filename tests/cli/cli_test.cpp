@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -51,9 +53,27 @@ std::string readStream(std::FILE* file)
     return text;
 }
 
-// Runs tessellor-cli in the current folder with `arguments`; standard output
-// goes to `stdoutPath` when given, otherwise it is captured.
-ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
+// What reaches a terminal's master side until every process holding the
+// other side has closed it.
+std::string readTerminal(int master)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(master, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+struct ToolOptions {
+    const char* stdoutPath = nullptr;     // standard output goes there when given, else it is captured
+    bool stderrOnTerminal = false;        // standard error is a new pseudo-terminal
+    std::vector<std::string> environment;  // added to this process's environment
+};
+
+// Runs tessellor-cli in the current folder with `arguments`.
+ToolRun runTool(std::vector<std::string> arguments, const ToolOptions& options)
 {
     std::string program = TESSELLOR_CLI;
     std::vector<char*> argv{program.data()};
@@ -61,6 +81,15 @@ ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nul
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = options.environment;
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
 
     ToolRun run;
     std::FILE* out = std::tmpfile();
@@ -69,17 +98,35 @@ ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nul
         ADD_FAILURE() << "no temporary file for the output";
         return run;
     }
+    int master = -1;
+    int terminal = -1;
+    if (options.stderrOnTerminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+            (terminal = open(ptsname(master), O_RDWR | O_NOCTTY)) < 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return run;
+        }
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdoutPath != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
+    if (options.stdoutPath != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath, O_WRONLY, 0);
     } else {
         posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
     }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
+    posix_spawn_file_actions_adddup2(&actions, terminal >= 0 ? terminal : fileno(err), 2);
+    if (terminal >= 0) {
+        posix_spawn_file_actions_addclose(&actions, master);
+    }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (terminal >= 0) {
+        close(terminal);
+        run.err = spawned == 0 ? readTerminal(master) : "";
+        close(master);
+    }
     int status = 0;
     if (spawned != 0 || waitpid(pid, &status, 0) != pid) {
         ADD_FAILURE() << "cannot run " << program;
@@ -87,8 +134,16 @@ ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nul
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     run.out = readStream(out);
-    run.err = readStream(err);
+    const std::string errFile = readStream(err);
+    if (!options.stderrOnTerminal) {
+        run.err = errFile;
+    }
     return run;
+}
+
+ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
+{
+    return runTool(std::move(arguments), ToolOptions{stdoutPath, false, {}});
 }
 
 // Error output must be exactly one line.
@@ -333,6 +388,52 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
                               picture));
         EXPECT_EQ(picture.width, gDocument.width * kTileSize);
         EXPECT_EQ(picture.height, gDocument.height * kTileSize);
+    }
+}
+
+// The png command's progress bar: on a terminal once the work has lasted
+// longer than the delay, redrawn in place and erased at the end; never on a
+// file or pipe, and not for work shorter than the default second.
+TEST_F(CliTest, PngShowsAProgressBarOnlyOnATerminalForLongWork)
+{
+    const std::string map = kDemo + "/map/village.map";
+    ASSERT_TRUE(loadImageFile(kDemoSheet, gTileset));
+    gDocument = decodeFile(map);
+    createMapImage();
+    redrawAllCells();
+    ASSERT_TRUE(writeScreenshot("expected.png"));
+    const std::string expected = readFileBytes("expected.png");
+
+    const std::vector<std::string> noDelay{"TESSELLOR_PROGRESS_AFTER_MS=0"};
+    struct Case {
+        const char* name;
+        bool terminal;
+        std::vector<std::string> environment;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"terminal, work longer than the delay", true, noDelay, true},
+        {"file, work longer than the delay", false, noDelay, false},
+        {"terminal, work shorter than a second", true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("out.png");
+        const ToolRun run = runTool({"png", map, "-o", "out.png", "--tiles", kDemoSheet},
+                                    ToolOptions{nullptr, c.terminal, c.environment});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFileBytes("out.png"), expected);
+        if (!c.bar) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        const std::string full = "\rtessellor-cli: out.png [" + std::string(30, '#') + "] 100%";
+        const std::string erase = "\r" + std::string(full.size() - 1, ' ') + "\r";
+        EXPECT_THAT(run.err, StartsWith("\rtessellor-cli: out.png ["));
+        EXPECT_THAT(run.err, HasSubstr(full + erase));
+        EXPECT_THAT(run.err, ::testing::EndsWith(erase));
+        EXPECT_EQ(run.err.find('\n'), std::string::npos);
     }
 }
 
