@@ -23,7 +23,7 @@ constexpr std::size_t kWindowBytes = std::size_t{32} << 10;
 constexpr std::size_t kMinDeflatedPerBoundary = std::size_t{4} << 10;
 // Input handed to zlib at a time; progress moves by this much.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr auto kProgressInterval = std::chrono::milliseconds(30);
 // zlib header: deflate with a 32 KiB window, level bits 3 (maximum compression).
 constexpr std::uint8_t kZlibHeader[2] = {0x78, 0xDA};
 

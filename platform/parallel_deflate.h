@@ -22,7 +22,7 @@ constexpr std::size_t kDeflateStripeBytes = std::size_t{1} << 20;
 using DeflateReader = std::function<void(std::size_t offset, std::size_t size, std::uint8_t* out)>;
 
 // How far a long piece of work has come: `done` of `total` units. Called on
-// the thread that started the work, about every 50 ms while it runs and once
+// the thread that started the work, about every 30 ms while it runs and once
 // at its end, so that a caller can keep a window painted.
 using ProgressCallback = std::function<void(std::int64_t done, std::int64_t total)>;
 

@@ -40,7 +40,7 @@ void alertBeep();
 
 // Long work done inside one event's handler (a screenshot): beginWorkProgress
 // before it, showWorkProgress as it advances (done of total units, about
-// every 50 ms), endWorkProgress after it. Once the work has lasted about a
+// every 30 ms), endWorkProgress after it. Once the work has lasted about a
 // third of a second the GUI shows a progress bar and the busy cursor; each
 // call repaints what needs it, while user input waits until the work is over.
 void beginWorkProgress();
