@@ -98,7 +98,7 @@ def main():
             continue
         met = COMPARE[comparison](ratio, bound)
         all_met = all_met and met
-        print("| %s | %.3g | - | %s %g | %s |" % (what, ratio, comparison, bound, "yes" if met else "no"))
+        print("| %s | %.4g | - | %s %g | %s |" % (what, ratio, comparison, bound, "yes" if met else "no"))
     sys.exit(0 if all_met else 1)
 
 

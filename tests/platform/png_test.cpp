@@ -108,6 +108,28 @@ TEST(Png, EncodedFileHoldsOnlyIhdrIdatIendWithUnfilteredRowsAtLevelNine)
     }
 }
 
+// Decodes with libpng's simplified reader into packed RGB rows; empty, after
+// a failure, when libpng refuses the file.
+std::vector<std::uint8_t> libpngPixels(const std::vector<std::uint8_t>& png, int& width, int& height)
+{
+    png_image decoded{};
+    decoded.version = PNG_IMAGE_VERSION;
+    std::vector<std::uint8_t> pixels;
+    if (png_image_begin_read_from_memory(&decoded, png.data(), png.size()) == 0) {
+        ADD_FAILURE() << "libpng refuses the file: " << decoded.message;
+        return pixels;
+    }
+    decoded.format = PNG_FORMAT_RGB;
+    pixels.resize(PNG_IMAGE_SIZE(decoded));
+    if (png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "libpng cannot decode the file: " << decoded.message;
+        pixels.clear();
+    }
+    width = static_cast<int>(decoded.width);
+    height = static_cast<int>(decoded.height);
+    return pixels;
+}
+
 TEST(Png, EncodedImagesDecodeWithLibpngToTheSamePixels)
 {
     struct Size {
@@ -119,14 +141,12 @@ TEST(Png, EncodedImagesDecodeWithLibpngToTheSamePixels)
         const Image image = randomRgb(size.width, size.height, seed++);
         std::vector<std::uint8_t> png;
         ASSERT_TRUE(encodePng(image, png));
-        png_image decoded{};
-        decoded.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&decoded, png.data(), png.size()));
-        decoded.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(decoded));
-        ASSERT_TRUE(png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr));
-        ASSERT_EQ(static_cast<int>(decoded.width), size.width);
-        ASSERT_EQ(static_cast<int>(decoded.height), size.height);
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = libpngPixels(png, width, height);
+        ASSERT_FALSE(pixels.empty());
+        ASSERT_EQ(width, size.width);
+        ASSERT_EQ(height, size.height);
         for (int y = 0; y < size.height; ++y) {
             ASSERT_TRUE(std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(y) * size.width * 3,
                                    pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * size.width * 3,
@@ -271,12 +291,11 @@ TEST(Png, ParallelStreamDecodesToTheSourcePixelsAtEveryStripeBoundary)
         // decoder give back the source pixels.
         const std::size_t rowBytes = static_cast<std::size_t>(shape.width) * 3;
         if (shape.width <= PNG_USER_WIDTH_MAX) {
-            png_image decoded{};
-            decoded.version = PNG_IMAGE_VERSION;
-            ASSERT_TRUE(png_image_begin_read_from_memory(&decoded, png.data(), png.size()));
-            decoded.format = PNG_FORMAT_RGB;
-            std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(decoded));
-            ASSERT_TRUE(png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr));
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> pixels = libpngPixels(png, width, height);
+            EXPECT_EQ(width, shape.width);
+            EXPECT_EQ(height, shape.height);
             ASSERT_EQ(pixels.size(), rowBytes * static_cast<std::size_t>(shape.height));
             int differingRows = 0;
             for (int y = 0; y < shape.height; ++y) {
