@@ -16,6 +16,11 @@ bool writeScreenshot(const std::string& path, const ProgressCallback& progress)
     if (isEmpty(gMapImage) || !encodePng(gMapImage, png, progress)) {
         return false;
     }
+    // Writing and flushing the file give no reports: one more lets the window
+    // repaint just before.
+    if (progress) {
+        progress(1, 1);
+    }
     return replaceFile(path, png);
 }
 
