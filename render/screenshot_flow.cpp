@@ -17,7 +17,10 @@ void saveScreenshot()
     if (!path) {
         return;
     }
-    if (!writeScreenshot(*path)) {
+    beginWorkProgress();
+    const bool written = writeScreenshot(*path, showWorkProgress);
+    endWorkProgress();
+    if (!written) {
         messageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok);
         return;
     }

@@ -18,7 +18,8 @@ The layers, lowest first (a file may include its own layer and lower ones):
 
 Within the core, platform/ never includes document/ or render/, and document/
 never includes render/. The converter (cli/) includes only the core. Qt
-headers appear only in platform/shell/qt_*, SDL headers only in
+headers appear only in platform/shell/qt_* and in the benchmark probes that
+measure the running editor's widgets (bench/*_probe.cpp), SDL headers only in
 platform/shell/sound.cpp. Tests are not checked: they drive every layer.
 """
 
@@ -64,7 +65,9 @@ def rule_breaks(path, header, quoted):
     """What is wrong with `path` including `header`, or None."""
     name = path.split("/")[-1]
     if not quoted:
-        if QT_HEADER.match(header) and not (path.startswith("platform/shell/") and name.startswith("qt_")):
+        in_qt_half = path.startswith("platform/shell/") and name.startswith("qt_")
+        is_probe = path.startswith("bench/") and name.endswith("_probe.cpp")
+        if QT_HEADER.match(header) and not (in_qt_half or is_probe):
             return "Qt header outside the Qt half of the shell"
         if SDL_HEADER.match(header) and path != "platform/shell/sound.cpp":
             return "SDL header outside the sound of the shell"
@@ -152,6 +155,8 @@ SELF_TEST_CASES = [
     ("app/main.cpp", '"cli/cli.h"', True),
     ("bench/bench_main.cpp", '"platform/shell/ui_script.h"', False),
     ("fuzz/fuzz_bmp.cpp", '"fuzz_check.h"', False),
+    ("bench/repaint_probe.cpp", "<QWidget>", False),
+    ("bench/file_bench.cpp", "<QWidget>", True),
 ]
 
 

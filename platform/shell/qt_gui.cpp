@@ -141,6 +141,7 @@ void beep()
 const UiBackend kQtBackend = {
     showMessageBox, showOpenFileDialog, showSaveFileDialog,
     showStatusText, presentCanvasOnWidget, beep, playDingSound,
+    beginWorkOnWidgets, showWorkOnWidgets, endWorkOnWidgets,
 };
 
 bool faceInstalled(const QString& face)

@@ -55,6 +55,27 @@ void playDing()
     }
 }
 
+void beginWorkProgress()
+{
+    if (const auto begin = pick(&UiBackend::beginWorkProgress)) {
+        begin();
+    }
+}
+
+void showWorkProgress(std::int64_t done, std::int64_t total)
+{
+    if (const auto show = pick(&UiBackend::showWorkProgress)) {
+        show(done, total);
+    }
+}
+
+void endWorkProgress()
+{
+    if (const auto end = pick(&UiBackend::endWorkProgress)) {
+        end();
+    }
+}
+
 void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};

@@ -1,14 +1,15 @@
 #pragma once
 // The toolkit services that the editing code and the file flows need: message
-// boxes, file dialogs, the status text, showing an image on a canvas, the
-// alert beep and the completion sound. They carry no toolkit types; the
-// desktop shell installs the real implementation at start-up. Without one
-// (tests, benchmarks) they do nothing and answer "cancelled". An override
-// installed over it (a test script, ui_script.h) answers in its place where it
-// has an entry.
+// boxes, file dialogs, the status text, showing an image on a canvas, progress
+// of long work, the alert beep and the completion sound. They carry no toolkit
+// types; the desktop shell installs the real implementation at start-up.
+// Without one (tests, benchmarks) they do nothing and answer "cancelled". An
+// override installed over it (a test script, ui_script.h) answers in its place
+// where it has an entry.
 //
 // Texts are Windows-1252 bytes; paths are file-system names.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/display.h"
@@ -36,6 +37,15 @@ void alertBeep();
 // finished; the shell falls back to the alert beep.
 void playDing();
 
+// Long work done inside one event's handler (a screenshot): beginWorkProgress
+// before it, showWorkProgress as it advances (done of total units, about
+// every 30 ms), endWorkProgress after it. Once the work has lasted about a
+// third of a second the GUI shows a progress bar and the busy cursor; each
+// call repaints what needs it, while user input waits until the work is over.
+void beginWorkProgress();
+void showWorkProgress(std::int64_t done, std::int64_t total);
+void endWorkProgress();
+
 struct UiBackend {
     MessageAnswer (*messageBox)(const std::string&, const std::string&, MessageButtons) = nullptr;
     std::string (*openFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
@@ -44,6 +54,9 @@ struct UiBackend {
     void (*presentCanvas)(CanvasId, const Image&, PixelRect) = nullptr;
     void (*alertBeep)() = nullptr;
     void (*playDing)() = nullptr;
+    void (*beginWorkProgress)() = nullptr;
+    void (*showWorkProgress)(std::int64_t, std::int64_t) = nullptr;
+    void (*endWorkProgress)() = nullptr;
 };
 
 // Installs the toolkit's implementation (nullptr removes it); its
