@@ -22,6 +22,15 @@ constexpr const char* kBuildDatePattern = "%dd/%mm/%yy %hhh%ii";
 
 constexpr const char* kUnsavedQuestion = "Current map isn't saved. Do it now ?";
 
+// Runs the save that a Yes to an unsaved-map question asked for; true when the
+// map was saved. A failed write or a cancelled dialog leaves it Modified, and
+// the command that asked must then stop rather than lose the changes.
+bool saveAskedFor(void (*save)())
+{
+    save();
+    return gDocumentState != DocumentState::Modified;
+}
+
 void appendTwoDigits(std::string& text, int value)
 {
     text += static_cast<char>('0' + value / 10 % 10);
@@ -35,10 +44,10 @@ void newMap()
     if (gDocumentState == DocumentState::Modified) {
         MessageAnswer answer = messageBox("Error", "Current map isn't saved, do it now ?",
                                           MessageButtons::YesNoCancel);
+        if (answer == MessageAnswer::Yes && !saveAskedFor(saveCurrentMap)) {
+            return;
+        }
         if (answer != MessageAnswer::Cancel) {
-            if (answer == MessageAnswer::Yes) {
-                saveCurrentMap();
-            }
             closeDocumentView();
             runNewMapDialog();
         }
@@ -62,8 +71,9 @@ void openMap()
         return;
     }
     if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
-        saveMapAs();
+        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes &&
+        !saveAskedFor(saveMapAs)) {
+        return;
     }
     if (gDocumentState != DocumentState::NoMap) {
         closeDocumentView();
@@ -75,11 +85,16 @@ void openMap()
 
 void closeMap()
 {
-    if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes) {
-        saveCurrentMap();
+    if (mayDiscardMap()) {
+        closeDocumentView();
     }
-    closeDocumentView();
+}
+
+bool mayDiscardMap()
+{
+    return gDocumentState != DocumentState::Modified ||
+           messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) != MessageAnswer::Yes ||
+           saveAskedFor(saveCurrentMap);
 }
 
 void selectTool(Tool tool)

@@ -9,6 +9,10 @@
 void newMap();
 void openMap();
 void closeMap();
+// Asks about a Modified map (Yes/No) and saves it on Yes; false when the
+// answer was Yes and the map is still Modified afterwards (the save failed or
+// its dialog was cancelled), so that the caller keeps it. Close and Quit ask so.
+bool mayDiscardMap();
 void selectTool(Tool tool);
 void selectZoom(int zoom);
 void toggleGrid();

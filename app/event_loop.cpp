@@ -56,11 +56,10 @@ void runEventLoop(const std::string& mapPath)
             continue;
         }
         sleepMilliseconds(kIdleSleepMilliseconds);
-        if (gQuitRequested) {
+        if (gQuitRequested && askFinalQuestion()) {
             break;
         }
     }
-    askFinalQuestion();
 }
 
 bool handlePendingEvents()
@@ -145,11 +144,11 @@ void updateSaveCommand()
     setToolButtonEnabled(kCommandSave, modified);
 }
 
-void askFinalQuestion()
+bool askFinalQuestion()
 {
-    if (gDocumentState == DocumentState::Modified &&
-        messageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo) ==
-            MessageAnswer::Yes) {
-        saveCurrentMap();
+    if (mayDiscardMap()) {
+        return true;
     }
+    gQuitRequested = false;
+    return false;
 }
