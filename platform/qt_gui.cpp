@@ -2,18 +2,24 @@
 // UI backend's message boxes and file dialogs, on Qt Widgets.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/gui.h"
 #include "platform/qt_gui_state.h"
@@ -34,6 +40,35 @@ const char* const kExtraFontFolders[] = {
 // sized for it from being cut off.
 const char* const kFallbackFaces[] = {"DejaVu Sans Condensed", "Nimbus Sans Narrow"};
 
+// The toolkit's messages while it starts, shown once it has started.
+std::vector<QString> gHeldMessages;
+
+// The display the toolkit tries to open, as the user would name it.
+std::string displayDescription()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool wayland = platform != nullptr && std::string(platform).rfind("wayland", 0) == 0;
+    const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const char* name = std::getenv(variable);
+    if (name == nullptr || *name == '\0') {
+        return std::string("(") + variable + " is not set)";
+    }
+    return std::string("\"") + name + "\"";
+}
+
+// While the toolkit starts, its messages are held back. It ends with a fatal
+// message when it cannot open the display; that becomes one line that says
+// so and exit code 1, instead of the toolkit's abort.
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "tessellor: cannot open display %s\n", displayDescription().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    gHeldMessages.push_back(qFormatLogMessage(type, context, message));
+}
+
 QWidget* dialogOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -42,11 +77,46 @@ QWidget* dialogOwner()
     return gGui.mainWindow;
 }
 
+// A message box that only its buttons answer when it has no Cancel: a
+// Yes/No question ignores Escape and its close box and stays, so changes are
+// never thrown away without a No. With Cancel (or OK alone) Escape and the
+// close box press that button, as the toolkit does.
+class MessageBoxWindow : public QMessageBox {
+public:
+    MessageBoxWindow(const QString& title, const QString& text, MessageButtons buttons,
+                     QWidget* owner)
+        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner),
+          onlyButtonsAnswer_(buttons == MessageButtons::YesNo)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (onlyButtonsAnswer_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (onlyButtonsAnswer_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool onlyButtonsAnswer_;
+};
+
 MessageAnswer showMessageBox(const std::string& title, const std::string& text,
                              MessageButtons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::NoButton,
-                    dialogOwner());
+    MessageBoxWindow box(qtText(title), qtText(text), buttons, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case MessageButtons::Ok:
@@ -217,7 +287,13 @@ bool initGui(int& argc, char** argv)
     }
     // QApplication keeps a reference to the count for its whole life.
     gGui.argc = argc;
+    gHeldMessages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     gGui.app = new QApplication(gGui.argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::exchange(gHeldMessages, {})) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
     argc = gGui.argc;
     if (QStyle* style = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(style);
@@ -233,6 +309,7 @@ void shutDownGui()
         return;
     }
     installUiBackend(nullptr);
+    stopWatchingEndingSignals();
     destroyDialog();
     destroyAllScrollers();
     destroyMainWindowWidgets();

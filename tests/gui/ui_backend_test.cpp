@@ -75,6 +75,71 @@ TEST_F(UiBackendTest, MessageBoxShowsTheTextAndReturnsTheButtonPressed)
     }
 }
 
+// Escape and the close box answer a question only when it has a Cancel
+// button; a Yes/No question stays on screen until Yes or No is pressed.
+TEST_F(UiBackendTest, QuestionsAnswerEscapeAndTheCloseBoxOnlyWithCancel)
+{
+    enum class Act { Escape, CloseBox, Yes, No, Cancel };
+    struct Case {
+        const char* text;
+        MessageButtons buttons;
+        Act act;
+        bool boxStays;         // then Yes is pressed, and Yes is the answer
+        MessageAnswer answer;
+    };
+    const char* const newQuestion = "Current map isn't saved, do it now ?";
+    const char* const question = "Current map isn't saved. Do it now ?";
+    const char* const replace = "File already exists. Replace it ?";
+    using A = MessageAnswer;
+    using B = MessageButtons;
+    const Case cases[] = {
+        {newQuestion, B::YesNoCancel, Act::Escape, false, A::Cancel},
+        {newQuestion, B::YesNoCancel, Act::CloseBox, false, A::Cancel},
+        {newQuestion, B::YesNoCancel, Act::Yes, false, A::Yes},
+        {newQuestion, B::YesNoCancel, Act::No, false, A::No},
+        {newQuestion, B::YesNoCancel, Act::Cancel, false, A::Cancel},
+        {question, B::YesNo, Act::Escape, true, A::Yes},
+        {question, B::YesNo, Act::CloseBox, true, A::Yes},
+        {question, B::YesNo, Act::Yes, false, A::Yes},
+        {question, B::YesNo, Act::No, false, A::No},
+        {replace, B::YesNo, Act::Escape, true, A::Yes},
+        {replace, B::YesNo, Act::CloseBox, true, A::Yes},
+        {replace, B::YesNo, Act::Yes, false, A::Yes},
+        {replace, B::YesNo, Act::No, false, A::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " act " << static_cast<int>(c.act));
+        bool stayed = false;
+        whenShown<QMessageBox>([&c, &stayed](QMessageBox* box) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            QPointer<QMessageBox> shown = box;
+            switch (c.act) {
+            case Act::Escape:
+                // To the focused button, whence the key goes up to the box.
+                QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box,
+                                Qt::Key_Escape);
+                break;
+            case Act::CloseBox: box->close(); break;
+            case Act::Yes: QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); break;
+            case Act::No: QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); break;
+            case Act::Cancel:
+                QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+                break;
+            }
+            // Whatever the act did is done once the events it posted are handled.
+            QTimer::singleShot(0, box, [shown, &stayed] {
+                if (shown.isNull() || !shown->isVisible()) {
+                    return;
+                }
+                stayed = true;
+                QTest::mouseClick(shown->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+        });
+        EXPECT_EQ(messageBox("Error", c.text, c.buttons), c.answer);
+        EXPECT_EQ(stayed, c.boxStays);
+    }
+}
+
 TEST_F(UiBackendTest, FileDialogsStartInTheDefaultFolderAndLeaveTheWorkingDirectory)
 {
     QTemporaryDir work;
