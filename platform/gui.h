@@ -40,7 +40,9 @@ struct WindowSize {
 
 enum class ScrollerId { Palette, Map };
 
-// Starts the toolkit and installs the UI backend of ui.h.
+// Starts the toolkit and installs the UI backend of ui.h. When the toolkit
+// cannot open the display, prints one line naming it on standard error and
+// ends the process with exit code 1 (the toolkit gives no way back).
 bool initGui(int& argc, char** argv);
 // Releases every window and widget and stops the toolkit.
 void shutDownGui();
@@ -105,6 +107,14 @@ void showDialog();
 void setDialogWidgetEnabled(WidgetId id, bool enabled);
 std::string dialogText(WidgetId id);
 int dialogSpinValue(WidgetId id);
+
+// The run ended from outside: SIGTERM, SIGINT and SIGHUP (those not ignored
+// when the editor started) call `handler` with the signal's number from the
+// toolkit's event processing, also while a modal dialog runs its own loop.
+// shutDownGui puts the signals' default actions back.
+bool watchEndingSignals(void (*handler)(int signal));
+// Ends the process by `signal`'s default action, so its exit status shows it.
+[[noreturn]] void endBySignal(int signal);
 
 // Handles the toolkit's pending events without waiting, posting ours.
 void pumpToolkitEvents();

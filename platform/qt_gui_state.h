@@ -84,6 +84,9 @@ void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type);
 void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
 void showStatusText(const std::string& text);
 
+// Gives SIGTERM, SIGINT and SIGHUP their default actions back; used by shutDownGui.
+void stopWatchingEndingSignals();
+
 // Release every widget of one kind; used by shutDownGui.
 void destroyAllScrollers();
 void destroyMainWindowWidgets();

@@ -2,7 +2,8 @@
 # Drives the real editor binary in a real window under Xvfb with a window
 # manager: quits an empty editor with a window-manager close, then paints a
 # map with real pointer events, exports it through the menu and checks the
-# exported bytes and the exit codes.
+# exported bytes; a question must survive Escape and its close box, and
+# SIGTERM must end the editor with a recovery copy of the painted map.
 # Usage: editor_e2e.sh EDITOR_BINARY DEMO_FOLDER
 set -uo pipefail
 editor=$1
@@ -33,9 +34,10 @@ mkdir -p "$work/tiles" "$work/map"
 cp "$demo/tiles/tiles.bmp" "$work/tiles/"
 cd "$work"
 
-# Starts the editor with the given arguments and waits for its window.
+# Starts the editor with the given arguments and waits for its window; its
+# standard error goes to $work/stderr.
 start_editor() {
-  "$editor" "$@" &
+  "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
   [ -n "$window" ] || fail "editor window not found"
@@ -43,14 +45,15 @@ start_editor() {
 }
 
 # Waits for the editor to end and checks its exit code.
-expect_exit_zero() {
+expect_exit() {
   for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $1"
+  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $2"
   wait "$editor_pid"
   local code=$?
   editor_pid=""
-  [ "$code" -eq 0 ] || fail "exit code $code: $1"
+  [ "$code" -eq "$1" ] || fail "exit code $code instead of $1: $2"
 }
+expect_exit_zero() { expect_exit 0 "$1"; }
 
 close_window() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
@@ -68,11 +71,19 @@ expect_exit_zero "close without a map"
   printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
   for _ in $(seq 96); do printf '\x05\x00\x00\x00'; done
 } > map/e2e.map
-start_editor map/e2e.map
-# The inside of the window on the screen (xdotool's own geometry counts the
-# frame twice under a reparenting window manager).
-origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+cp map/e2e.map "$work/original.map"
+expected_z80=$work/expected.z80
+{
+  printf 'e2e:\r\n\t.db 12,8\r\n'
+  for _ in $(seq 8); do printf '\t.db 0,0,0,0,0,0,0,0,0,0,0,0\r\n'; done
+} > "$expected_z80"
+# The same map with every cell 0, as a recovery copy must hold it.
+expected_copy=$work/expected_copy.map
+{
+  printf 'e2e\r\n'
+  printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
+  head -c 384 /dev/zero
+} > "$expected_copy"
 
 # Menus and message boxes are windows of their own: each step waits for the
 # editor's windows to come and go instead of guessing how long it takes.
@@ -92,33 +103,67 @@ choose_from_menu() {
   wait_for_windows 1 "menu did not close"
 }
 
-# Tools menu: "f" chooses Fill.
-choose_from_menu 60 f
-# The middle of the map area lies on the centred 96 x 64 canvas whatever the
-# menu bar's height.
-xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
-sleep 0.3
-xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
-sleep 0.3
-xdotool click 1
-# File menu: "e" chooses Export...
-choose_from_menu 15 e
-for _ in $(seq 100); do [ -s map/e2e.z80 ] && break; sleep 0.1; done
-sleep 0.3
+# Starts the editor on map/e2e.map, fills the map with tile 0 and exports it
+# through the menu; returns once the export shows the painted cells, so the
+# map is Modified in the editor.
+paint_and_export() {
+  rm -f map/e2e.z80
+  start_editor map/e2e.map
+  # The inside of the window on the screen (xdotool's own geometry counts the
+  # frame twice under a reparenting window manager).
+  origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  # Tools menu: "f" chooses Fill.
+  choose_from_menu 60 f
+  # The middle of the map area lies on the centred 96 x 64 canvas whatever the
+  # menu bar's height.
+  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+  sleep 0.3
+  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+  sleep 0.3
+  xdotool click 1
+  # File menu: "e" chooses Export...
+  choose_from_menu 15 e
+  for _ in $(seq 100); do cmp -s "$expected_z80" map/e2e.z80 && break; sleep 0.1; done
+  [ -f map/e2e.z80 ] || fail "no export written"
+  cmp -s "$expected_z80" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
+}
 
-[ -f map/e2e.z80 ] || fail "no export written"
-expected=$(mktemp)
-{
-  printf 'e2e:\r\n\t.db 12,8\r\n'
-  for _ in $(seq 8); do printf '\t.db 0,0,0,0,0,0,0,0,0,0,0,0\r\n'; done
-} > "$expected"
-cmp -s "$expected" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
-rm -f "$expected"
+# Ends the editor with SIGTERM and checks that it ended by that signal, that
+# its recovery copy (named on standard error) holds the painted cells and is
+# not an earlier copy, and that the map's own file is untouched.
+terminate_and_check_copy() {
+  kill -TERM "$editor_pid"
+  expect_exit 143 "SIGTERM $1"
+  local copy
+  copy=$(sed -n 's/^tessellor: unsaved map written to the recovery copy //p' "$work/stderr")
+  [ -n "$copy" ] || fail "no recovery copy named on standard error $1: $(cat "$work/stderr")"
+  case "$copy" in map/e2e.recovered-*.map) ;; *) fail "recovery copy $copy $1" ;; esac
+  cmp -s "$expected_copy" "$copy" || { od -c "$copy" | head; fail "recovery copy differs $1"; }
+  for earlier in "${copies[@]}"; do
+    [ "$earlier" != "$copy" ] || fail "recovery copy $copy written twice $1"
+    cmp -s "$expected_copy" "$earlier" || fail "earlier copy $earlier changed $1"
+  done
+  copies+=("$copy")
+  cmp -s "$work/original.map" map/e2e.map || fail "map file changed $1"
+}
+copies=()
 
-# The map is Modified: closing asks to save; Escape answers No.
+paint_and_export
+# The map is Modified: closing asks to save. Neither Escape nor the question's
+# close box answers the question: it stays, and the editor keeps running.
 close_window
 wait_for_windows 2 "no question before closing a modified map"
+question=$(xdotool getactivewindow)
+[ "$(xdotool getwindowname "$question")" = "Error" ] || fail "the question is not active"
 xdotool key Escape
-expect_exit_zero "close with a modified map"
-cmp -s <(head -c 6 map/e2e.map) <(printf 'e2e\r\n\x0c') || fail "map file changed"
+xdotool key alt+F4
+wait_for_windows 2 "the question did not survive Escape and its close box"
+kill -0 "$editor_pid" 2>/dev/null || fail "editor ended on Escape at the question"
+# 3. A signal ends it at once, the question still open, with a recovery copy.
+terminate_and_check_copy "with the question open"
+
+# 4. The same without a question, twice in a row: each run gets its own copy.
+paint_and_export
+terminate_and_check_copy "without a question"
 echo "editor end-to-end: all checks passed"
