@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyle>
@@ -163,6 +164,35 @@ QString qtNameFilter(const std::string& filter)
     return label + " (" + patterns + ")";
 }
 
+// The toolkit's file dialog, except that Open returns a typed name as it is:
+// a missing file comes back (the open dialog runs in any-file mode), and so
+// does a folder whose name was typed and confirmed, for the editor to judge
+// with its own message. A folder chosen in the list is still entered.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString typedFolder() const { return typedFolder_; }
+
+    void accept() override
+    {
+        const auto* nameField = findChild<QLineEdit*>("fileNameEdit");
+        const QString typed = nameField != nullptr ? nameField->text() : QString();
+        if (acceptMode() == AcceptOpen && !typed.isEmpty()) {
+            QFileInfo named(directory().filePath(typed));
+            if (named.isDir()) {
+                typedFolder_ = named.absoluteFilePath();
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString typedFolder_;
+};
+
 // Runs a non-native file dialog opened on `defaultPath` ("folder\\name",
 // folder relative to the working directory); "" when cancelled.
 std::string runFileDialog(const std::string& title, const std::string& defaultPath,
@@ -172,10 +202,10 @@ std::string runFileDialog(const std::string& title, const std::string& defaultPa
     std::string folder = slash == std::string::npos ? std::string() : defaultPath.substr(0, slash);
     std::string name = slash == std::string::npos ? defaultPath : defaultPath.substr(slash + 1);
 
-    QFileDialog dialog(dialogOwner(), qtText(title));
+    FileDialog dialog(dialogOwner(), qtText(title));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString());
     dialog.setNameFilter(qtNameFilter(filter));
     QString folderPath = QString::fromStdString(toFileSystemName(folder)).replace('\\', '/');
@@ -184,7 +214,13 @@ std::string runFileDialog(const std::string& title, const std::string& defaultPa
         dialog.selectFile(QString::fromStdString(toFileSystemName(name)));
     }
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::string();
+    }
+    if (!dialog.typedFolder().isEmpty()) {
+        return QFile::encodeName(dialog.typedFolder()).toStdString();
+    }
+    if (dialog.selectedFiles().isEmpty()) {
         return std::string();
     }
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();

@@ -99,17 +99,20 @@ TEST_F(FileCommandTest, NewAnsweredYesSavesThenCreatesTheTypedMap)
     EXPECT_EQ(queryFile("map/forest.map").size, 6 + 2 + 8 + 4 * 96);
 }
 
-TEST_F(FileCommandTest, OpenOfAnEmptyFileChangesNothing)
+TEST_F(FileCommandTest, OpenOfAnEmptyOrMissingFileOrAFolderChangesNothing)
 {
     openModifiedMap();
     ASSERT_TRUE(replaceFile("map/empty.map", std::string()));
-    expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/empty.map");
-    expectMessageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok,
-                     MessageAnswer::Ok);
-    sendCommand(kCommandOpen);
-    EXPECT_EQ(gDocumentState, DocumentState::Modified);
-    EXPECT_EQ(gDocument.path, "map/a.map");
-    EXPECT_TRUE(canvasExists(CanvasId::Map));
+    for (const char* chosen : {"map/empty.map", "map/missing.map", "map"}) {
+        SCOPED_TRACE(chosen);
+        expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", chosen);
+        expectMessageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok,
+                         MessageAnswer::Ok);
+        sendCommand(kCommandOpen);
+        EXPECT_EQ(gDocumentState, DocumentState::Modified);
+        EXPECT_EQ(gDocument.path, "map/a.map");
+        EXPECT_TRUE(canvasExists(CanvasId::Map));
+    }
 
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "");
     sendCommand(kCommandOpen);

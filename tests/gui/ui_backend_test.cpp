@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -172,6 +173,61 @@ TEST_F(UiBackendTest, FileDialogsStartInTheDefaultFolderAndLeaveTheWorkingDirect
         dialog->reject();
     });
     EXPECT_EQ(openFileDialog("Ouvrir", "map\\", "Fichier Z80 (*.z80)|*.z80"), "");
+    EXPECT_EQ(QDir::currentPath(), work.path());
+    QDir::setCurrent(before);
+}
+
+// The Open dialog returns what was typed and confirmed, whether it exists or
+// not and whether it is a file or a folder: the editor judges it.
+TEST_F(UiBackendTest, OpenDialogReturnsTypedMissingNamesAndFolders)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QDir root(work.path());
+    ASSERT_TRUE(root.mkpath("map/sub"));
+    QFile existing(root.filePath("map/a.map"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("a\r\n");
+    existing.close();
+    QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+
+    struct Case {
+        const char* typed;
+        const char* returned;  // relative to the working folder
+    };
+    const Case cases[] = {
+        {"nothing.map", "map/nothing.map"},
+        {"nothing", "map/nothing"},
+        {"sub", "map/sub"},
+        {"a.map", "map/a.map"},
+        {"sub/deeper.map", "map/sub/deeper.map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool warned = false;
+        whenShown<QFileDialog>([&c, &warned](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromUtf8(c.typed));
+            // A warning of the toolkit's own would come up over the dialog; a
+            // dialog that took the name as a folder to enter would stay open.
+            QTimer::singleShot(0, dialog, [dialog, &warned] {
+                if (auto* warning = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    warned = true;
+                    warning->accept();
+                }
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        std::string chosen = openFileDialog("Open...", "map\\", "Carte (*.map)|*.map");
+        EXPECT_FALSE(warned);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).absoluteFilePath(),
+                  root.absoluteFilePath(c.returned));
+    }
     EXPECT_EQ(QDir::currentPath(), work.path());
     QDir::setCurrent(before);
 }
