@@ -31,6 +31,19 @@ bool saveAskedFor(void (*save)())
     return gDocumentState != DocumentState::Modified;
 }
 
+// Sets the zoom, its buttons and the canvas size, and draws the view anew;
+// false when a view that large cannot be made.
+bool showAtZoom(int zoom)
+{
+    gEditor.zoom = zoom;
+    setToolButtonPressed(kCommandZoom1, zoom == 1);
+    setToolButtonPressed(kCommandZoom2, zoom == 2);
+    setToolButtonPressed(kCommandZoom3, zoom == 3);
+    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
+    invalidateView();
+    return refreshView();
+}
+
 void appendTwoDigits(std::string& text, int value)
 {
     text += static_cast<char>('0' + value / 10 % 10);
@@ -113,13 +126,11 @@ void selectTool(Tool tool)
 
 void selectZoom(int zoom)
 {
-    gEditor.zoom = zoom;
-    setToolButtonPressed(kCommandZoom1, zoom == 1);
-    setToolButtonPressed(kCommandZoom2, zoom == 2);
-    setToolButtonPressed(kCommandZoom3, zoom == 3);
-    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
-    invalidateView();
-    refreshView();
+    const int previous = gEditor.zoom;
+    if (!showAtZoom(zoom)) {
+        showAtZoom(previous);
+        messageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok);
+    }
 }
 
 void toggleGrid()

@@ -274,8 +274,9 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight)
     return true;
 }
 
-// Brings gViewImage up to date, with or without the cursor box, and shows it.
-void refresh(bool withCursor)
+// Brings gViewImage up to date, with or without the cursor box, and shows it;
+// false when it cannot be made.
+bool refresh(bool withCursor)
 {
     const int zoom = gEditor.zoom;
     const bool grid = gEditor.gridVisible != 0;
@@ -283,12 +284,12 @@ void refresh(bool withCursor)
     int viewHeight = 0;
     if (isEmpty(gMapImage) || gMapImage.format != PixelFormat::Rgb24 ||
         !viewSize(gMapImage, zoom, viewWidth, viewHeight)) {
-        return;
+        return false;
     }
     Span changed;
     if (!viewUpToDate(zoom, grid, viewWidth, viewHeight)) {
         if (!rebuildView(zoom, grid, viewWidth, viewHeight)) {
-            return;
+            return false;
         }
         addToSpan(changed, 0, 0, viewWidth - 1, viewHeight - 1);
     } else {
@@ -310,13 +311,14 @@ void refresh(bool withCursor)
                   hover.y * edge + edge);
     }
     presentCanvas(CanvasId::Map, gViewImage, clipSpan(changed, gViewImage));
+    return true;
 }
 
 }  // namespace
 
-void refreshView()
+bool refreshView()
 {
-    refresh(false);
+    return refresh(false);
 }
 
 void refreshViewWithCursor()

@@ -13,7 +13,9 @@ constexpr Rgb kBoxWhite{255, 255, 255};
 
 extern Image gViewImage;
 
-void refreshView();
+// False, leaving the canvas as it was, when the view cannot be made (no map
+// image, or a view too large to allocate).
+bool refreshView();
 void refreshViewWithCursor();
 void drawGrid();
 void drawCursorBox();
