@@ -7,4 +7,7 @@ add_library(tessellor_gui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_signals.cpp
 )
-target_link_libraries(tessellor_gui PUBLIC tessellor_platform Qt6::Widgets)
+# xcb: the window-manager hints that the toolkit does not publish.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(tessellor_gui PUBLIC tessellor_platform Qt6::Widgets PRIVATE PkgConfig::XCB)

@@ -65,7 +65,57 @@ start_editor
 close_window
 expect_exit_zero "close without a map"
 
-# 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
+# Menus and message boxes are windows of their own: each step waits for the
+# editor's windows to come and go instead of guessing how long it takes.
+wait_for_windows() {
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+
+# The inside of a window on the screen (xdotool's own geometry counts the
+# frame twice under a reparenting window manager).
+inside_origin() {
+  origin_x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+}
+
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# 2. The new-map dialog publishes Motif hints that allow moving only, the
+# window manager offers no maximise for it, and when it is iconified all the
+# same (openbox keeps minimise for every dialog whatever the hints say) it
+# comes back together with the main window.
+start_editor
+inside_origin "$window"
+xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
+wait_for_windows 2 "File menu did not open"
+xdotool key n
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
+[ -n "$dialog" ] || fail "new-map dialog not shown"
+for _ in $(seq 100); do
+  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
+  sleep 0.1
+done
+case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
+case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
+xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
+  || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
+timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
+for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
+viewable "$dialog" || fail "the iconified dialog did not come back"
+viewable "$window" || fail "the main window stayed iconified"
+# "Annuler" ends the dialog; the editor then closes as usual.
+inside_origin "$dialog"
+xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
+wait_for_windows 1 "new-map dialog did not close on Annuler"
+close_window
+expect_exit_zero "close after the new-map dialog"
+
+# 3. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
 {
   printf 'e2e\r\n'
   printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
@@ -85,16 +135,6 @@ expected_copy=$work/expected_copy.map
   head -c 384 /dev/zero
 } > "$expected_copy"
 
-# Menus and message boxes are windows of their own: each step waits for the
-# editor's windows to come and go instead of guessing how long it takes.
-wait_for_windows() {
-  for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
-
 # Opens the menu whose title lies at `x` in the menu bar and types a letter.
 choose_from_menu() {
   xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
@@ -109,10 +149,7 @@ choose_from_menu() {
 paint_and_export() {
   rm -f map/e2e.z80
   start_editor map/e2e.map
-  # The inside of the window on the screen (xdotool's own geometry counts the
-  # frame twice under a reparenting window manager).
-  origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-  origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  inside_origin "$window"
   # Tools menu: "f" chooses Fill.
   choose_from_menu 60 f
   # The middle of the map area lies on the centred 96 x 64 canvas whatever the
@@ -160,10 +197,10 @@ xdotool key Escape
 xdotool key alt+F4
 wait_for_windows 2 "the question did not survive Escape and its close box"
 kill -0 "$editor_pid" 2>/dev/null || fail "editor ended on Escape at the question"
-# 3. A signal ends it at once, the question still open, with a recovery copy.
+# 4. A signal ends it at once, the question still open, with a recovery copy.
 terminate_and_check_copy "with the question open"
 
-# 4. The same without a question, twice in a row: each run gets its own copy.
+# 5. The same without a question, twice in a row: each run gets its own copy.
 paint_and_export
 terminate_and_check_copy "without a question"
 echo "editor end-to-end: all checks passed"
