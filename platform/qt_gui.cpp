@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +118,31 @@ private:
     bool onlyButtonsAnswer_;
 };
 
+// Room that a window manager's title bar takes besides the title itself (the
+// window icon and up to three boxes), in heights of a line of the font.
+constexpr int kTitleBarExtraLines = 6;
+
+// Keeps a message box wide enough for its title and its one-line text to show
+// whole: the toolkit sizes it for the text alone and wraps a long text.
+void fitMessageBoxWidth(QMessageBox& box)
+{
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleWidth = titleMetrics.horizontalAdvance(box.windowTitle()) +
+                           kTitleBarExtraLines * titleMetrics.height();
+    layout->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+    // The toolkit's own name for the label that shows the text.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(box.text()) + 2);
+    }
+}
+
 MessageAnswer showMessageBox(const std::string& title, const std::string& text,
                              MessageButtons buttons)
 {
@@ -134,6 +163,7 @@ MessageAnswer showMessageBox(const std::string& title, const std::string& text,
         break;
     }
     box.setWindowModality(Qt::ApplicationModal);
+    fitMessageBoxWidth(box);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -73,6 +75,41 @@ TEST_F(UiBackendTest, MessageBoxShowsTheTextAndReturnsTheButtonPressed)
         });
         EXPECT_EQ(messageBox("Erreur \xE9t\xE9", "Current map isn't saved. Do it now ?", c.buttons),
                   c.answer);
+    }
+}
+
+// Short titles over short texts, and a long one-line text: each box is wide
+// enough for its whole title with a title bar's boxes beside it, and its text
+// stays on one line.
+TEST_F(UiBackendTest, MessageBoxesShowTheirTitleAndOneLineTextWhole)
+{
+    struct Case {
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ReadFile() error", "Can't load map."},
+        {"LoadImage() error", "Can't locate \"tiles\\tiles.bmp\""},
+        {"Erreur FileSize()", "Impossible d'ouvrir le fichier."},
+        {"OpenFile() error", "Can't save map !"},
+        {"About...", "Fernwick Duskvale map editor v0.1 - 04/02/13 23h12 - drawn with care by the "
+                     "Tessellor team"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        whenShown<QMessageBox>([&c](QMessageBox* box) {
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            const QFontMetrics text(label->font());
+            EXPECT_GE(label->width(), text.horizontalAdvance(label->text()));
+            EXPECT_LT(label->height(), 2 * text.lineSpacing());
+            QFont bold = box->font();
+            bold.setBold(true);
+            const QFontMetrics title(bold);
+            EXPECT_GE(box->width(), title.horizontalAdvance(box->windowTitle()) + 3 * title.height());
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(messageBox(c.title, c.text, MessageButtons::Ok), MessageAnswer::Ok);
     }
 }
 
