@@ -40,6 +40,7 @@ bool showAtZoom(int zoom)
     setToolButtonPressed(kCommandZoom2, zoom == 2);
     setToolButtonPressed(kCommandZoom3, zoom == 3);
     resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
+    fitMapWheelStep();
     invalidateView();
     return refreshView();
 }

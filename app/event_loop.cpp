@@ -85,8 +85,13 @@ void handleEvent(const Event& event)
         break;
     case EventKind::Widget:
         if (event.widget == WidgetId::MapCanvas) {
+            const int tileBefore = gEditor.currentTile;
             trackPointerInside(event.canvas);
             onMapCanvasEvent(event.canvas);
+            // A tile picked from the map is shown on the palette.
+            if (gEditor.currentTile != tileBefore) {
+                revealCurrentTile();
+            }
         } else if (event.widget == WidgetId::PaletteCanvas) {
             trackPointerInside(event.canvas);
             onPaletteCanvasEvent(event.canvas);

@@ -85,6 +85,12 @@ bool statusBarExists();
 void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
                     int canvasHeight, bool centre);
 void placeScroller(ScrollerId scroller, PixelRect geometry);
+// Pixels that one notch of the mouse wheel scrolls (sideways with Shift); 0
+// leaves the toolkit's own step. The arrows keep the 1-pixel step.
+void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch);
+// Scrolls the least that shows `area` of the scroller's canvas whole; nothing
+// when it is in view already.
+void revealCanvasArea(ScrollerId scroller, PixelRect area);
 PixelRect scrollerGeometry(ScrollerId scroller);
 // Resizes the scroll area's inner area and its canvas.
 void resizeCanvas(CanvasId canvas, int width, int height);
