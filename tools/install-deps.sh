@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool openbox x11-utils
   fonts-wine
+  libpugixml-dev libzstd-dev
+  tiled sdcc z80asm pasmo imagemagick
 )
 
 missing=()
