@@ -321,9 +321,9 @@ bool refreshView()
     return refresh(false);
 }
 
-void refreshViewWithCursor()
+bool refreshViewWithCursor()
 {
-    refresh(true);
+    return refresh(true);
 }
 
 void drawGrid()

@@ -13,10 +13,10 @@ constexpr Rgb kBoxWhite{255, 255, 255};
 
 extern Image gViewImage;
 
-// False, leaving the canvas as it was, when the view cannot be made (no map
-// image, or a view too large to allocate).
+// Both return false, leaving the canvas as it was, when the view cannot be
+// made (no map image, or a view too large to allocate).
 bool refreshView();
-void refreshViewWithCursor();
+bool refreshViewWithCursor();
 void drawGrid();
 void drawCursorBox();
 
