@@ -275,15 +275,18 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight)
 }
 
 // Brings gViewImage up to date, with or without the cursor box, and shows it;
-// false when it cannot be made.
+// false when a view is needed but cannot be made.
 bool refresh(bool withCursor)
 {
     const int zoom = gEditor.zoom;
     const bool grid = gEditor.gridVisible != 0;
     int viewWidth = 0;
     int viewHeight = 0;
-    if (isEmpty(gMapImage) || gMapImage.format != PixelFormat::Rgb24 ||
-        !viewSize(gMapImage, zoom, viewWidth, viewHeight)) {
+    // A map without cells has nothing to show, which is no failure.
+    if (isEmpty(gMapImage)) {
+        return true;
+    }
+    if (gMapImage.format != PixelFormat::Rgb24 || !viewSize(gMapImage, zoom, viewWidth, viewHeight)) {
         return false;
     }
     Span changed;

@@ -14,7 +14,8 @@ constexpr Rgb kBoxWhite{255, 255, 255};
 extern Image gViewImage;
 
 // Both return false, leaving the canvas as it was, when the view cannot be
-// made (no map image, or a view too large to allocate).
+// made (too large to allocate); a map without cells has nothing to show and
+// gives true.
 bool refreshView();
 bool refreshViewWithCursor();
 void drawGrid();

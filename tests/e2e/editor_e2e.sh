@@ -41,7 +41,15 @@ start_editor() {
   editor_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
   [ -n "$window" ] || fail "editor window not found"
-  sleep 1
+  # The editor centres its window once the window manager has framed it:
+  # wait until the window stays where it is.
+  local before="" now
+  for _ in $(seq 50); do
+    now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
+    [ -n "$before" ] && [ "$now" = "$before" ] && break
+    before=$now
+    sleep 0.2
+  done
 }
 
 # Waits for the editor to end and checks its exit code.
@@ -82,40 +90,28 @@ inside_origin() {
   origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
 }
 
+# Types `letter` into an open menu until the editor's visible windows number
+# `count`: a menu that has just been mapped may not hold the keyboard yet,
+# and the letter is then lost.
+type_into_menu() {
+  local popup
+  for _ in $(seq 10); do
+    # The letter goes to the window with the input focus: give it to the
+    # newest of the editor's windows (the menu), whatever the grab did.
+    popup=$(xdotool search --onlyvisible --class tessellor 2>/dev/null | tail -n 1)
+    [ -n "$popup" ] && xdotool windowfocus "$popup" >/dev/null 2>&1
+    xdotool key "$1"
+    for _ in $(seq 20); do
+      [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$2" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "$3 (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
+}
+
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-# 2. The new-map dialog publishes Motif hints that allow moving only, the
-# window manager offers no maximise for it, and when it is iconified all the
-# same (openbox keeps minimise for every dialog whatever the hints say) it
-# comes back together with the main window.
-start_editor
-inside_origin "$window"
-xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
-wait_for_windows 2 "File menu did not open"
-xdotool key n
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
-[ -n "$dialog" ] || fail "new-map dialog not shown"
-for _ in $(seq 100); do
-  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
-  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
-  sleep 0.1
-done
-case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
-case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
-xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
-  || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
-timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
-for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
-viewable "$dialog" || fail "the iconified dialog did not come back"
-viewable "$window" || fail "the main window stayed iconified"
-# "Annuler" ends the dialog; the editor then closes as usual.
-inside_origin "$dialog"
-xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
-wait_for_windows 1 "new-map dialog did not close on Annuler"
-close_window
-expect_exit_zero "close after the new-map dialog"
-
-# 3. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
+# 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
 {
   printf 'e2e\r\n'
   printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
@@ -137,10 +133,12 @@ expected_copy=$work/expected_copy.map
 
 # Opens the menu whose title lies at `x` in the menu bar and types a letter.
 choose_from_menu() {
+  # Letters go to the focused window: a new window may not have the focus yet.
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  inside_origin "$window"
   xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
   wait_for_windows 2 "menu did not open"
-  xdotool key "$2"
-  wait_for_windows 1 "menu did not close"
+  type_into_menu "$2" 1 "menu did not close on $2"
 }
 
 # Starts the editor on map/e2e.map, fills the map with tile 0 and exports it
@@ -197,10 +195,42 @@ xdotool key Escape
 xdotool key alt+F4
 wait_for_windows 2 "the question did not survive Escape and its close box"
 kill -0 "$editor_pid" 2>/dev/null || fail "editor ended on Escape at the question"
-# 4. A signal ends it at once, the question still open, with a recovery copy.
+# 3. A signal ends it at once, the question still open, with a recovery copy.
 terminate_and_check_copy "with the question open"
 
-# 5. The same without a question, twice in a row: each run gets its own copy.
+# 4. The same without a question, twice in a row: each run gets its own copy.
 paint_and_export
 terminate_and_check_copy "without a question"
+
+# 5. The new-map dialog publishes Motif hints that allow moving only, the
+# window manager offers no maximise for it, and when it is iconified all the
+# same (openbox keeps minimise for every dialog whatever the hints say) it
+# comes back together with the main window.
+start_editor
+inside_origin "$window"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
+wait_for_windows 2 "File menu did not open"
+type_into_menu n 2 "New did not open the new-map dialog"
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
+[ -n "$dialog" ] || fail "new-map dialog not shown"
+for _ in $(seq 100); do
+  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
+  sleep 0.1
+done
+case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
+case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
+xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
+  || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
+timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
+for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
+viewable "$dialog" || fail "the iconified dialog did not come back"
+viewable "$window" || fail "the main window stayed iconified"
+# "Annuler" ends the dialog; the editor then closes as usual.
+inside_origin "$dialog"
+xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
+wait_for_windows 1 "new-map dialog did not close on Annuler"
+close_window
+expect_exit_zero "close after the new-map dialog"
 echo "editor end-to-end: all checks passed"
