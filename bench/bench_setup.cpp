@@ -1,6 +1,7 @@
 #include "bench_setup.h"
 
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include <unistd.h>
@@ -41,11 +42,11 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     if (!createNewMap("bench", width, height)) {
         return false;
     }
-    if (content == MapContent::Varied) {
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                gDocument.tiles.at(x, y) = variedTile(x, y);
-            }
+    std::mt19937 random(1);
+    for (int y = 0; y < height && content != MapContent::Uniform; ++y) {
+        for (int x = 0; x < width; ++x) {
+            gDocument.tiles.at(x, y) = content == MapContent::Varied ? variedTile(x, y)
+                                                                          : static_cast<std::int32_t>(random() % demoTileCount());
         }
     }
     createMapImage();

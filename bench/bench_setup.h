@@ -11,7 +11,9 @@
 #include "document/editor_state.h"
 #include "platform/canvas_event.h"
 
-enum class MapContent { Uniform, Varied };
+// Uniform: tile 0 everywhere; Varied: variedTile; Random: every cell a
+// pseudo-random tile of the sheet (the same ones on every run).
+enum class MapContent { Uniform, Varied, Random };
 
 // Reads the demo tile sheet into gTileset; false when it cannot be read.
 bool loadDemoTiles();
@@ -20,7 +22,7 @@ bool loadDemoTiles();
 // of the demo sheet occurs.
 std::int32_t variedTile(int x, int y);
 
-// Makes gDocument a new width x height map (all tile 0, or varied tiles) and
+// Makes gDocument a new width x height map with the content given and
 // opens it as the editor opens a new map: map image, palette, every cell
 // drawn, Pen active; then shows it at `zoom` with the grid as given.
 bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid);

@@ -1,12 +1,16 @@
 // The file operations on the largest map: reading a ".map" file, opening it
 // in the editor, saving it, exporting it as assembly and writing the PNG
-// screenshot. Files go to the scratch folder; the completion sound is only
+// screenshot, the last also of maps of random tiles beside single-threaded
+// zlib on the same bytes. Files go to the scratch folder; the completion sound is only
 // counted (the UI script is running).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "bench_setup.h"
 #include "document/assembly_export.h"
@@ -139,6 +143,71 @@ void Screenshot(benchmark::State& state)
     countFileBytes(state, path);
 }
 
+bool openRandomMap(benchmark::State& state)
+{
+    if (!openBenchMap(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), MapContent::Random, 1,
+                      false)) {
+        state.SkipWithError("cannot open the map");
+        return false;
+    }
+    return true;
+}
+
+// The screenshot of a map of random tiles, which level 9 finds much harder
+// than the varied map's regular pattern. "png_bytes" is the file's size.
+void ScreenshotVaried(benchmark::State& state)
+{
+    if (!openRandomMap(state)) {
+        return;
+    }
+    const std::string path = scratchPath("varied.png");
+    for (auto _ : state) {
+        if (!writeScreenshot(path)) {
+            state.SkipWithError("the screenshot was not written");
+            break;
+        }
+    }
+    countFileBytes(state, path);
+    state.counters["png_bytes"] = static_cast<double>(queryFile(path).size);
+}
+
+// The PNG scanlines of gMapImage: each row is the filter byte 0 and its pixels.
+std::vector<std::uint8_t> mapScanlines()
+{
+    std::vector<std::uint8_t> scanlines;
+    const std::size_t rowBytes = static_cast<std::size_t>(gMapImage.width) * 3;
+    scanlines.reserve((rowBytes + 1) * static_cast<std::size_t>(gMapImage.height));
+    for (int y = 0; y < gMapImage.height; ++y) {
+        scanlines.push_back(0);
+        const std::uint8_t* row = pixelAt(gMapImage, 0, y);
+        scanlines.insert(scanlines.end(), row, row + rowBytes);
+    }
+    return scanlines;
+}
+
+// Single-threaded zlib level 9 of the scanlines that ScreenshotVaried
+// compresses: the screenshot's compression done the plain way.
+// "zlib_bytes" is the stream's size.
+void Deflate9Serial(benchmark::State& state)
+{
+    if (!openRandomMap(state)) {
+        return;
+    }
+    const std::vector<std::uint8_t> scanlines = mapScanlines();
+    std::vector<std::uint8_t> stream(compressBound(static_cast<uLong>(scanlines.size())));
+    uLongf streamSize = 0;
+    for (auto _ : state) {
+        streamSize = static_cast<uLongf>(stream.size());
+        if (compress2(stream.data(), &streamSize, scanlines.data(), static_cast<uLong>(scanlines.size()), 9) !=
+            Z_OK) {
+            state.SkipWithError("zlib failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scanlines.size()));
+    state.counters["zlib_bytes"] = static_cast<double>(streamSize);
+}
+
 }  // namespace
 
 BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
@@ -146,3 +215,11 @@ BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Screenshot)->Args({255, 255})->Unit(benchmark::kMillisecond);
+// Wall time, and the CPU time of every thread of the process.
+BENCHMARK(ScreenshotVaried)
+    ->Args({255, 255})
+    ->Args({1024, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(Deflate9Serial)->Args({255, 255})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -16,16 +16,7 @@ probe=$build/bench/tessellor-memory-probe
 editor=$build/app/tessellor
 view_bytes=$((6120 * 6120 * 3))
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/tiles" "$work/map"
-cp "$root/demo/tiles/tiles.bmp" "$work/tiles/"
+source "$here/scratch_session.sh"
 python3 - "$work/map/big.map" <<'PY'
 import struct, sys
 side = 255
@@ -33,7 +24,6 @@ cells = b"".join(struct.pack("<i", (x * 7 + y * 3) % 75) for y in range(side) fo
 with open(sys.argv[1], "wb") as f:
     f.write(b"big\r\n" + struct.pack("<ii", side, side) + cells)
 PY
-cd "$work"
 
 echo "== tessellor-memory-probe (offscreen)"
 QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$probe" map/big.map
@@ -43,14 +33,7 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
   exit 0
 fi
 echo "== tessellor under Xvfb"
-display=":$((500 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_display
 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$editor" map/big.map &
 editor_pid=$!
 pids+=("$editor_pid")

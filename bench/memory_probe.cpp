@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "probe_start.h"
 #include "app/command_ids.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"
@@ -46,24 +47,8 @@ double megabytes(std::int64_t bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tessellor-memory-probe MAP_FILE\n");
-        return 2;
-    }
-    const std::string mapPath = argv[1];
-    resetEditorState();
-    gDocumentState = DocumentState::NoMap;
-    resetEventLoop();
-    if (!initGui(argc, argv) || !buildMainWindow()) {
-        std::fprintf(stderr, "the editor did not start (is tiles/tiles.bmp here?)\n");
-        shutDown();
-        return 1;
-    }
-    openCommandLineMap(mapPath);
-    if (gDocumentState == DocumentState::NoMap) {
-        std::fprintf(stderr, "cannot open %s\n", mapPath.c_str());
-        shutDown();
-        return 1;
+    if (!startEditorWithMap(argc, argv, "tessellor-memory-probe")) {
+        return argc < 2 ? 2 : 1;
     }
     for (int pass = 0; pass < kPaintPasses / 2; ++pass) {
         handlePendingEvents();

@@ -12,7 +12,8 @@ import json
 import operator
 import sys
 
-# (what, measured benchmark, reference benchmark, comparison, bound)
+# (what, measured benchmark, reference benchmark, comparison, bound); the
+# ratio of wall-clock times and of CPU times, both of which must meet the bound.
 TARGETS = [
     ("pen step, 255x255 x3 vs 12x8 x1", "PenStep/255/255/3", "PenStep/12/8/1", "<=", 2),
     ("pick, 255x255 x3 vs 12x8 x1", "Pick/255/255/3", "Pick/12/8/1", "<=", 2),
@@ -22,6 +23,18 @@ TARGETS = [
      "<=", 3),
     ("fill of a uniform map vs zoom change, x3", "Fill/255/255/3", "FullRebuild/255/255/3",
      "<", 2),
+]
+
+# Targets on the wall-clock time alone, or on a counter of each benchmark:
+# (what, measured, reference, field of measured, field of reference, comparison, bound).
+# The screenshot's threads make its CPU time the sum over the process.
+SCREENSHOT = "ScreenshotVaried/255/255/process_time/real_time"
+SERIAL = "Deflate9Serial/255/255/process_time/real_time"
+FIELD_TARGETS = [
+    ("screenshot of random tiles vs serial level 9, wall", SCREENSHOT, SERIAL, "real_time", "real_time",
+     "<=", 0.6),
+    ("its PNG file vs the serial level-9 stream, bytes", SCREENSHOT, SERIAL, "png_bytes", "zlib_bytes",
+     "<=", 1.01),
 ]
 
 COMPARE = {"<=": operator.le, "<": operator.lt, ">=": operator.ge}
@@ -37,10 +50,12 @@ def read_times(path):
     # In the order of registration, whatever order interleaved runs took.
     chosen.sort(key=lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0)))
     times = {}
+    fields = {}
     for bench in chosen:
         scale = TO_NANOSECONDS[bench.get("time_unit", "ns")]
         times[bench["run_name"]] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
-    return times, bool(medians)
+        fields[bench["run_name"]] = dict(bench, real_time=bench["real_time"] * scale)
+    return times, fields, bool(medians)
 
 
 def show(nanoseconds):
@@ -53,7 +68,7 @@ def show(nanoseconds):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    times, from_medians = read_times(sys.argv[1])
+    times, fields, from_medians = read_times(sys.argv[1])
     label = "Median " if from_medians else ""
     print("| Benchmark | %swall time | %sCPU time |" % (label, label))
     print("|---|---|---|")
@@ -74,6 +89,16 @@ def main():
         all_met = all_met and met
         print("| %s | %.3g | %.3g | %s %g | %s |" % (what, wall, cpu, comparison, bound,
                                                      "yes" if met else "no"))
+    for what, measured, reference, field, reference_field, comparison, bound in FIELD_TARGETS:
+        try:
+            ratio = fields[measured][field] / fields[reference][reference_field]
+        except KeyError:
+            print("| %s | missing | - | %s %g | no |" % (what, comparison, bound))
+            all_met = False
+            continue
+        met = COMPARE[comparison](ratio, bound)
+        all_met = all_met and met
+        print("| %s | %.4g | - | %s %g | %s |" % (what, ratio, comparison, bound, "yes" if met else "no"))
     sys.exit(0 if all_met else 1)
 
 

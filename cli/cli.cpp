@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/progress_bar.h"
 #include "document/assembly_export.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -239,6 +240,7 @@ bool readMapAndSheet(const std::string& mapPath, const std::string& sheetPath, c
 int runPng(const Arguments& arguments)
 {
     const std::string& mapPath = arguments.operands[0];
+    ProgressBar bar = startProgressBar("tessellor-cli: " + *arguments.output);
     MapDocument document;
     Image sheet;
     if (!readMapAndSheet(mapPath, arguments.tiles.value_or(kTilesetPath),
@@ -250,7 +252,11 @@ int runPng(const Arguments& arguments)
         return fail(mapPath, "not enough memory for the picture");
     }
     std::vector<std::uint8_t> png;
-    if (!encodePng(picture, png)) {
+    const bool encoded = encodePng(picture, png, [&bar](std::int64_t done, std::int64_t total) {
+        updateProgressBar(bar, done, total);
+    });
+    endProgressBar(bar);
+    if (!encoded) {
         return fail(mapPath, "cannot encode the picture as PNG");
     }
     return writeOutput(*arguments.output, png.data(), png.size());

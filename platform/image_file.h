@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/parallel_deflate.h"
 
 // Largest decoded image in pixels; larger headers are refused before any
 // allocation.
@@ -26,6 +27,8 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& image);
 bool loadImageFile(const std::string& path, Image& image);
 
 // Encodes an Rgb24 image as PNG: signature, IHDR (8-bit truecolour, no
-// interlace), IDAT at zlib level 9 with filter None on every row, IEND.
-// Nothing else is written. Returns false for an empty or Rgba32 image.
-bool encodePng(const Image& image, std::vector<std::uint8_t>& png);
+// interlace), IDAT chunks holding one zlib stream at level 9 compressed on
+// every core (parallel_deflate.h) with filter None on every row, IEND.
+// Nothing else is written. Reports progress in bytes of image data. Returns
+// false for an empty or Rgba32 image, or when memory runs out.
+bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress = {});

@@ -1,16 +1,19 @@
-// PNG decoding and encoding in memory through libpng. libpng reports errors
-// by long-jumping back to the setjmp of the function that drives it, so those
-// functions (readPng, writePng) hold no C++ objects with destructors, and
-// every object they fill is owned by their caller.
+// PNG decoding through libpng, and encoding with the image data compressed on
+// every core. libpng reports errors by long-jumping back to the setjmp of the
+// function that drives it, so readPng holds no C++ objects with destructors,
+// and every object it fills is owned by its caller.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "platform/image_file.h"
+#include "platform/parallel_deflate.h"
 
 namespace {
 
@@ -21,10 +24,6 @@ struct PngSource {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-};
-
-struct PngSink {
-    std::vector<std::uint8_t>* bytes = nullptr;
 };
 
 // libpng's messages are not shown: an error jumps straight back to the
@@ -45,22 +44,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     std::memcpy(out, source->data + source->position, length);
     source->position += length;
 }
-
-void writeToMemory(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        sink->bytes->insert(sink->bytes->end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        failed = true;
-    }
-    if (failed) {
-        png_error(png, "out of memory");
-    }
-}
-
-void flushMemory(png_structp) {}
 
 bool readPng(png_structp png, png_infop info, PngSource* source, Image* image)
 {
@@ -95,22 +78,46 @@ bool readPng(png_structp png, png_infop info, PngSource* source, Image* image)
     return true;
 }
 
-bool writePng(png_structp png, png_infop info, const Image* image, PngSink* sink)
+// Largest IDAT chunk written; the stream continues in the next one.
+constexpr std::size_t kMaxIdatBytes = std::size_t{1} << 20;
+
+void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    if (setjmp(png_jmpbuf(png)) != 0) {
-        return false;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
-    png_set_write_fn(png, sink, writeToMemory, flushMemory);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    for (int y = 0; y < image->height; ++y) {
-        png_write_row(png, pixelAt(*image, 0, y));
+}
+
+void appendChunk(std::vector<std::uint8_t>& png, const char* type, const std::uint8_t* data, std::size_t size)
+{
+    appendBigEndian32(png, static_cast<std::uint32_t>(size));
+    const std::size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data, data + size);
+    appendBigEndian32(png, static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(size + 4))));
+}
+
+// The image data as PNG scanlines: each row is the filter byte 0 (None)
+// followed by the row's pixels. Reads `image` only, from any thread.
+void readScanlines(const Image& image, std::size_t offset, std::size_t size, std::uint8_t* out)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    std::size_t row = offset / (rowBytes + 1);
+    std::size_t column = offset % (rowBytes + 1);
+    while (size > 0) {
+        if (column == 0) {
+            *out++ = 0;
+            --size;
+            column = 1;
+            continue;
+        }
+        const std::size_t count = std::min(size, rowBytes + 1 - column);
+        std::memcpy(out, pixelAt(image, 0, static_cast<int>(row)) + (column - 1), count);
+        out += count;
+        size -= count;
+        column = 0;
+        ++row;
     }
-    png_write_end(png, nullptr);
-    return true;
 }
 
 }  // namespace
@@ -140,25 +147,34 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& image)
     return true;
 }
 
-bool encodePng(const Image& image, std::vector<std::uint8_t>& png)
+bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress)
 {
     if (isEmpty(image) || hasAlpha(image)) {
         return false;
     }
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-    if (writer == nullptr) {
+    const std::size_t scanlineBytes = (static_cast<std::size_t>(image.width) * 3 + 1) * static_cast<std::size_t>(image.height);
+    std::vector<std::uint8_t> stream;
+    const DeflateReader read = [&image](std::size_t offset, std::size_t size, std::uint8_t* out) {
+        readScanlines(image, offset, size, out);
+    };
+    if (!deflateLevel9(scanlineBytes, read, deflateThreadCount(), progress, stream)) {
         return false;
     }
-    png_infop info = png_create_info_struct(writer);
-    if (info == nullptr) {
-        png_destroy_write_struct(&writer, nullptr);
-        return false;
-    }
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> encoded;
-    PngSink sink{&encoded};
-    const bool encodedOk = writePng(writer, info, &image, &sink);
-    png_destroy_write_struct(&writer, &info);
-    if (!encodedOk) {
+    try {
+        encoded.reserve(sizeof kSignature + 25 + stream.size() + (stream.size() / kMaxIdatBytes + 1) * 12 + 12);
+        encoded.assign(kSignature, kSignature + sizeof kSignature);
+        std::vector<std::uint8_t> header;
+        appendBigEndian32(header, static_cast<std::uint32_t>(image.width));
+        appendBigEndian32(header, static_cast<std::uint32_t>(image.height));
+        header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filter method 0, no interlace
+        appendChunk(encoded, "IHDR", header.data(), header.size());
+        for (std::size_t at = 0; at < stream.size(); at += kMaxIdatBytes) {
+            appendChunk(encoded, "IDAT", stream.data() + at, std::min(kMaxIdatBytes, stream.size() - at));
+        }
+        appendChunk(encoded, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
         return false;
     }
     png.swap(encoded);

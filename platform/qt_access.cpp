@@ -11,6 +11,11 @@
 
 #include "platform/qt_gui_state.h"
 
+QProgressBar* workProgressWidget()
+{
+    return gGui.workProgressBar;
+}
+
 QMainWindow* mainWindowWidget()
 {
     return gGui.mainWindow;

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
+class QProgressBar;
 class QScrollArea;
 class QToolButton;
 class QWidget;
@@ -31,6 +32,12 @@ QWidget* dialogWidget(WidgetId id);
 // The text field and the arrows of a dialog spin box.
 QLineEdit* dialogSpinTextField(WidgetId id);
 QToolButton* dialogSpinArrow(WidgetId id, bool up);
+
+// The progress bar of long work in the status bar, nullptr when none shows.
+QProgressBar* workProgressWidget();
+// How long work must last before its progress shows; a negative value
+// restores the usual third of a second.
+void setWorkProgressDelay(int milliseconds);
 
 // Runs `hook` once, from the event loop, after the next dialog is shown: a
 // test types into the dialog while the caller's blocking dialog loop runs.

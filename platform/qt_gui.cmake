@@ -4,6 +4,7 @@ add_library(tessellor_gui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt_main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_canvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_signals.cpp
 )

@@ -276,6 +276,7 @@ void beep()
 const UiBackend kQtBackend = {
     showMessageBox, showOpenFileDialog, showSaveFileDialog,
     showStatusText, presentCanvasOnWidget, beep,
+    beginWorkOnWidgets, showWorkOnWidgets, endWorkOnWidgets,
 };
 
 bool faceInstalled(const QString& face)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
 class QScrollArea;
 class QStatusBar;
 class QStyle;
@@ -60,6 +62,7 @@ struct GuiState {
     std::map<WidgetId, QWidget*> dialogWidgets;
     std::optional<QFont> defaultFont;
     std::function<void()> dialogShownHook;
+    QProgressBar* workProgressBar = nullptr;  // in the status bar while long work shows progress
 };
 
 extern GuiState gGui;
@@ -83,6 +86,9 @@ void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type);
 // Implementations installed as the UI backend.
 void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
 void showStatusText(const std::string& text);
+void beginWorkOnWidgets();
+void showWorkOnWidgets(std::int64_t done, std::int64_t total);
+void endWorkOnWidgets();
 
 // Gives SIGTERM, SIGINT and SIGHUP their default actions back; used by shutDownGui.
 void stopWatchingEndingSignals();

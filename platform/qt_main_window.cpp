@@ -491,6 +491,7 @@ void destroyStatusBar()
     delete gGui.statusBar;
     gGui.statusBar = nullptr;
     gGui.statusLabel = nullptr;
+    gGui.workProgressBar = nullptr;
 }
 
 bool statusBarExists()

@@ -64,6 +64,27 @@ void alertBeep()
     }
 }
 
+void beginWorkProgress()
+{
+    if (gBackend.beginWorkProgress != nullptr) {
+        gBackend.beginWorkProgress();
+    }
+}
+
+void showWorkProgress(std::int64_t done, std::int64_t total)
+{
+    if (gBackend.showWorkProgress != nullptr) {
+        gBackend.showWorkProgress(done, total);
+    }
+}
+
+void endWorkProgress()
+{
+    if (gBackend.endWorkProgress != nullptr) {
+        gBackend.endWorkProgress();
+    }
+}
+
 void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};

@@ -1,13 +1,14 @@
 #pragma once
 // The few toolkit services that the model, rendering and editing code needs:
 // message boxes, file dialogs, the status text, showing an image on a canvas,
-// and the alert beep. They carry no toolkit types; the GUI layer installs the
+// progress of long work, and the alert beep. They carry no toolkit types; the GUI layer installs the
 // real implementation at start-up. Without one (tests, benchmarks, the
 // command-line tool) they do nothing and answer "cancelled". While a test
 // script is running (ui_script.h) the script answers instead.
 //
 // Texts are Windows-1252 bytes; paths are file-system names.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/image.h"
@@ -37,6 +38,15 @@ void presentCanvas(CanvasId canvas, const Image& image, PixelRect changed);
 
 void alertBeep();
 
+// Long work done inside one event's handler (a screenshot): beginWorkProgress
+// before it, showWorkProgress as it advances (done of total units, about
+// every 30 ms), endWorkProgress after it. Once the work has lasted about a
+// third of a second the GUI shows a progress bar and the busy cursor; each
+// call repaints what needs it, while user input waits until the work is over.
+void beginWorkProgress();
+void showWorkProgress(std::int64_t done, std::int64_t total);
+void endWorkProgress();
+
 struct UiBackend {
     MessageAnswer (*messageBox)(const std::string&, const std::string&, MessageButtons) = nullptr;
     std::string (*openFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
@@ -44,6 +54,9 @@ struct UiBackend {
     void (*setStatusText)(const std::string&) = nullptr;
     void (*presentCanvas)(CanvasId, const Image&, PixelRect) = nullptr;
     void (*alertBeep)() = nullptr;
+    void (*beginWorkProgress)() = nullptr;
+    void (*showWorkProgress)(std::int64_t, std::int64_t) = nullptr;
+    void (*endWorkProgress)() = nullptr;
 };
 
 // Installs the toolkit's implementation (nullptr removes it).

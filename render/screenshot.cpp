@@ -10,11 +10,16 @@
 #include "platform/ui.h"
 #include "render/map_image.h"
 
-bool writeScreenshot(const std::string& path)
+bool writeScreenshot(const std::string& path, const ProgressCallback& progress)
 {
     std::vector<std::uint8_t> png;
-    if (isEmpty(gMapImage) || !encodePng(gMapImage, png)) {
+    if (isEmpty(gMapImage) || !encodePng(gMapImage, png, progress)) {
         return false;
+    }
+    // Writing and flushing the file give no reports: one more lets the window
+    // repaint just before.
+    if (progress) {
+        progress(1, 1);
     }
     return replaceFile(path, png);
 }
@@ -29,7 +34,10 @@ void saveScreenshot()
     if (!path) {
         return;
     }
-    if (!writeScreenshot(*path)) {
+    beginWorkProgress();
+    const bool written = writeScreenshot(*path, showWorkProgress);
+    endWorkProgress();
+    if (!written) {
         messageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok);
         return;
     }

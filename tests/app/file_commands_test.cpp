@@ -1,8 +1,11 @@
 // New, Open, Save, Close, Export and Screenshot as the user runs them, with
 // their questions.
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -12,10 +15,16 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
+#include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/gui.h"
+#include "platform/image_file.h"
 #include "platform/qt_access.h"
 #include "platform/ui_script.h"
+#include "render/map_image.h"
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -26,6 +35,39 @@ void clickInDialog(WidgetId id)
 {
     QTest::mouseClick(dialogWidget(id), Qt::LeftButton);
 }
+
+// Notes every paint of the long-work progress bar (its value, and whether the
+// busy cursor was on) and, once the bar has shown, asks for the map canvas to
+// be repainted, as when a window over it goes away, and counts the canvas's
+// paints while the bar is there.
+class ProgressWatcher : public QObject {
+public:
+    struct Sight {
+        int value;
+        bool busyCursor;
+    };
+    std::vector<Sight> sights;
+    int canvasPaintsDuringWork = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QProgressBar* bar = workProgressWidget();
+        if (event->type() != QEvent::Paint || bar == nullptr) {
+            return false;
+        }
+        if (watched == bar) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            sights.push_back({bar->value(), cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+            if (sights.size() == 1) {
+                canvasWidget(CanvasId::Map)->update();
+            }
+        } else if (watched == canvasWidget(CanvasId::Map)) {
+            ++canvasPaintsDuringWork;
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -257,4 +299,81 @@ TEST_F(FileCommandTest, ScreenshotSavesTheMapPictureAsPng)
     EXPECT_EQ(file.kind, FileKind::File);
     EXPECT_EQ(dingsPlayed(), 1);
     EXPECT_EQ(gDocumentState, DocumentState::Modified);
+}
+
+// A screenshot that lasts shows a bar in the status bar with the busy cursor,
+// repainted as it advances, and both go when it ends; a short one shows
+// nothing. The delay is set to nothing for the long case, so that a fast
+// machine cannot skip the bar.
+TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int delay;  // milliseconds; -1: the usual third of a second
+        bool progressShown;
+    };
+    const Case cases[] = {
+        {"255 x 255 map of random tiles, shown at once", 255, 255, 0, true},
+        {"12 x 8 map, the usual delay", 12, 8, -1, false},
+    };
+    int played = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapDocument document;
+        document.name = "big";
+        document.width = c.width;
+        document.height = c.height;
+        ASSERT_TRUE(makeZeroGrid(document.tiles, document.width, document.height));
+        std::mt19937 random(5);
+        for (std::int32_t& cell : document.tiles.cells) {
+            cell = static_cast<std::int32_t>(random() % kTestTileCount);
+        }
+        ASSERT_TRUE(replaceFile("map/big.map", encodeMapFile(document)));
+        if (played == 0) {
+            startEditor("map/big.map");
+        } else {
+            expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/big.map");
+            sendCommand(kCommandOpen);
+        }
+        ASSERT_EQ(gMapImage.width, document.width * 8);
+
+        setWorkProgressDelay(c.delay);
+        ProgressWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        expectSaveDialog("Save as...", "", "Image (*.png)|*.png", c.progressShown ? "long" : "short");
+        sendCommand(kCommandScreenshot);
+        qApp->removeEventFilter(&watcher);
+        setWorkProgressDelay(-1);
+
+        EXPECT_EQ(dingsPlayed(), ++played);
+        EXPECT_EQ(workProgressWidget(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        const std::string written = readWholeText(c.progressShown ? "long.png" : "short.png");
+        Image picture;
+        ASSERT_TRUE(decodePng(reinterpret_cast<const std::uint8_t*>(written.data()), written.size(), picture));
+        EXPECT_EQ(picture.width, gMapImage.width);
+        EXPECT_EQ(picture.height, gMapImage.height);
+        bool samePixels = true;
+        for (int y = 0; y < picture.height && samePixels; ++y) {
+            samePixels = std::equal(pixelAt(picture, 0, y), pixelAt(picture, 0, y) + picture.width * 3,
+                                    pixelAt(gMapImage, 0, y));
+        }
+        EXPECT_TRUE(samePixels);
+
+        if (!c.progressShown) {
+            EXPECT_TRUE(watcher.sights.empty());
+            continue;
+        }
+        ASSERT_FALSE(watcher.sights.empty());
+        EXPECT_GE(watcher.canvasPaintsDuringWork, 1);
+        EXPECT_EQ(watcher.sights.back().value, 1000);
+        for (std::size_t i = 0; i < watcher.sights.size(); ++i) {
+            EXPECT_TRUE(watcher.sights[i].busyCursor) << "paint " << i;
+            if (i > 0) {
+                EXPECT_LE(watcher.sights[i - 1].value, watcher.sights[i].value) << "paint " << i;
+            }
+        }
+    }
 }

@@ -357,6 +357,52 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
     }
 }
 
+// The png command's progress bar: on a terminal once the work has lasted
+// longer than the delay, redrawn in place and erased at the end; never on a
+// file or pipe, and not for work shorter than the default second.
+TEST_F(CliTest, PngShowsAProgressBarOnlyOnATerminalForLongWork)
+{
+    const std::string map = kDemo + "/map/village.map";
+    ASSERT_TRUE(loadImageFile(kDemoSheet, gTileset));
+    gDocument = decodeFile(map);
+    createMapImage();
+    redrawAllCells();
+    ASSERT_TRUE(writeScreenshot("expected.png"));
+    const std::string expected = readFileBytes("expected.png");
+
+    const std::vector<std::string> noDelay{"TESSELLOR_PROGRESS_AFTER_MS=0"};
+    struct Case {
+        const char* name;
+        bool terminal;
+        std::vector<std::string> environment;
+        bool bar;
+    };
+    const Case cases[] = {
+        {"terminal, work longer than the delay", true, noDelay, true},
+        {"file, work longer than the delay", false, noDelay, false},
+        {"terminal, work shorter than a second", true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("out.png");
+        const ToolRun run = runProgram(TESSELLOR_CLI, {"png", map, "-o", "out.png", "--tiles", kDemoSheet}, nullptr,
+                                       c.environment, c.terminal);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFileBytes("out.png"), expected);
+        if (!c.bar) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        const std::string full = "\rtessellor-cli: out.png [" + std::string(30, '#') + "] 100%";
+        const std::string erase = "\r" + std::string(full.size() - 1, ' ') + "\r";
+        EXPECT_THAT(run.err, StartsWith("\rtessellor-cli: out.png ["));
+        EXPECT_THAT(run.err, HasSubstr(full + erase));
+        EXPECT_THAT(run.err, ::testing::EndsWith(erase));
+        EXPECT_EQ(run.err.find('\n'), std::string::npos);
+    }
+}
+
 // Each fixture map has its expected report beside it.
 TEST_F(CliTest, InfoReportsTheFixtureMaps)
 {

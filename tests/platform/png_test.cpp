@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/parallel_deflate.h"
 
 namespace {
 
@@ -107,6 +108,28 @@ TEST(Png, EncodedFileHoldsOnlyIhdrIdatIendWithUnfilteredRowsAtLevelNine)
     }
 }
 
+// Decodes with libpng's simplified reader into packed RGB rows; empty, after
+// a failure, when libpng refuses the file.
+std::vector<std::uint8_t> libpngPixels(const std::vector<std::uint8_t>& png, int& width, int& height)
+{
+    png_image decoded{};
+    decoded.version = PNG_IMAGE_VERSION;
+    std::vector<std::uint8_t> pixels;
+    if (png_image_begin_read_from_memory(&decoded, png.data(), png.size()) == 0) {
+        ADD_FAILURE() << "libpng refuses the file: " << decoded.message;
+        return pixels;
+    }
+    decoded.format = PNG_FORMAT_RGB;
+    pixels.resize(PNG_IMAGE_SIZE(decoded));
+    if (png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "libpng cannot decode the file: " << decoded.message;
+        pixels.clear();
+    }
+    width = static_cast<int>(decoded.width);
+    height = static_cast<int>(decoded.height);
+    return pixels;
+}
+
 TEST(Png, EncodedImagesDecodeWithLibpngToTheSamePixels)
 {
     struct Size {
@@ -118,14 +141,12 @@ TEST(Png, EncodedImagesDecodeWithLibpngToTheSamePixels)
         const Image image = randomRgb(size.width, size.height, seed++);
         std::vector<std::uint8_t> png;
         ASSERT_TRUE(encodePng(image, png));
-        png_image decoded{};
-        decoded.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_memory(&decoded, png.data(), png.size()));
-        decoded.format = PNG_FORMAT_RGB;
-        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(decoded));
-        ASSERT_TRUE(png_image_finish_read(&decoded, nullptr, pixels.data(), 0, nullptr));
-        ASSERT_EQ(static_cast<int>(decoded.width), size.width);
-        ASSERT_EQ(static_cast<int>(decoded.height), size.height);
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = libpngPixels(png, width, height);
+        ASSERT_FALSE(pixels.empty());
+        ASSERT_EQ(width, size.width);
+        ASSERT_EQ(height, size.height);
         for (int y = 0; y < size.height; ++y) {
             ASSERT_TRUE(std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(y) * size.width * 3,
                                    pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * size.width * 3,
@@ -139,6 +160,159 @@ TEST(Png, EncodedImagesDecodeWithLibpngToTheSamePixels)
         for (int y = 0; y < size.height; ++y) {
             ASSERT_TRUE(std::equal(pixelAt(back, 0, y), pixelAt(back, 0, y) + size.width * 3, pixelAt(image, 0, y)));
         }
+    }
+}
+
+// A picture made like a map: 8 x 8 tiles drawn at random from a small set,
+// so that deflate finds long matches, also across stripe boundaries.
+Image tiledRgb(int width, int height, unsigned seed)
+{
+    constexpr int kTiles = 6;
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> tiles(kTiles * 8 * 8 * 3);
+    for (std::uint8_t& byte : tiles) {
+        byte = static_cast<std::uint8_t>(random() % 4 * 60);
+    }
+    const int columns = (width + 7) / 8;
+    std::vector<int> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>((height + 7) / 8));
+    for (int& cell : cells) {
+        cell = static_cast<int>(random() % kTiles);
+    }
+    Image image;
+    EXPECT_TRUE(createImage(image, width, height, PixelFormat::Rgb24));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = pixelAt(image, 0, y);
+        for (int x = 0; x < width; ++x) {
+            const int tile = cells[static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(columns) + x / 8];
+            const std::uint8_t* pixel = &tiles[static_cast<std::size_t>((tile * 8 + y % 8) * 8 + x % 8) * 3];
+            std::copy(pixel, pixel + 3, out + static_cast<std::ptrdiff_t>(x) * 3);
+        }
+    }
+    return image;
+}
+
+std::size_t scanlineBytes(int width, int height)
+{
+    return (static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height);
+}
+
+// The scanlines a PNG of `image` must hold: filter byte 0, then the pixels.
+std::vector<std::uint8_t> expectedScanlines(const Image& image)
+{
+    std::vector<std::uint8_t> scanlines;
+    for (int y = 0; y < image.height; ++y) {
+        scanlines.push_back(0);
+        scanlines.insert(scanlines.end(), pixelAt(image, 0, y), pixelAt(image, 0, y) + image.width * 3);
+    }
+    return scanlines;
+}
+
+struct Shape {
+    std::string name;
+    int width;
+    int height;
+};
+
+// The shape with the fewest rows whose scanlines hold exactly `bytes` bytes.
+Shape shapeOfScanlineBytes(const std::string& name, std::size_t bytes)
+{
+    for (std::size_t height = 1; height <= bytes; ++height) {
+        if (bytes % height == 0 && (bytes / height - 1) % 3 == 0 && bytes / height > 1) {
+            return {name, static_cast<int>((bytes / height - 1) / 3), static_cast<int>(height)};
+        }
+    }
+    ADD_FAILURE() << "no shape holds " << bytes << " bytes";
+    return {name, 1, 1};
+}
+
+// The zlib stream carried by the IDAT chunks, checked to sit between IHDR and
+// IEND with nothing else in the file.
+std::vector<std::uint8_t> idatStream(const std::vector<std::uint8_t>& png)
+{
+    const std::vector<Chunk> chunks = readChunks(png);
+    std::vector<std::uint8_t> stream;
+    EXPECT_GE(chunks.size(), 3u);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const std::string expected = i == 0 ? "IHDR" : i + 1 == chunks.size() ? "IEND" : "IDAT";
+        EXPECT_EQ(chunks[i].type, expected) << "chunk " << i;
+        if (chunks[i].type == "IDAT") {
+            stream.insert(stream.end(), chunks[i].data.begin(), chunks[i].data.end());
+        }
+    }
+    return stream;
+}
+
+TEST(Png, ParallelStreamDecodesToTheSourcePixelsAtEveryStripeBoundary)
+{
+    const int stripeRow = static_cast<int>((kDeflateStripeBytes - 1) / 3);
+    const std::vector<Shape> shapes = {
+        {"one pixel", 1, 1},
+        {"one row", 700, 1},
+        {"a stripe boundary inside a row", 1000, 400},
+        shapeOfScanlineBytes("exactly one stripe", kDeflateStripeBytes),
+        shapeOfScanlineBytes("one byte over one stripe", kDeflateStripeBytes + 1),
+        shapeOfScanlineBytes("one byte short of two stripes", 2 * kDeflateStripeBytes - 1),
+        {"rows exactly one stripe long", stripeRow, 3},
+        {"a width of the stripe size in pixels", static_cast<int>(kDeflateStripeBytes), 1},
+        {"a map picture of several stripes", 2040, 520},
+    };
+    ASSERT_NE(kDeflateStripeBytes % (1 + 1000 * 3), 0u);
+    ASSERT_EQ(scanlineBytes(stripeRow, 1), kDeflateStripeBytes);
+    unsigned seed = 40;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name + " (" + std::to_string(shape.width) + " x " + std::to_string(shape.height) + ")");
+        const Image image = tiledRgb(shape.width, shape.height, seed++);
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePng(image, png));
+        const std::vector<std::uint8_t> stream = idatStream(png);
+
+        // The header announces a 32 KiB window and maximum compression.
+        ASSERT_GE(stream.size(), 6u);
+        EXPECT_EQ(stream[0], 0x78);
+        EXPECT_EQ(stream[1], 0xDA);
+        EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);
+        EXPECT_EQ(stream[1] >> 6, 3);
+
+        // zlib reads it as one stream that ends exactly at the last IDAT's end,
+        // with the Adler-32 of the scanlines.
+        const std::vector<std::uint8_t> scanlines = expectedScanlines(image);
+        std::vector<std::uint8_t> inflated(scanlines.size() + 1);
+        uLongf inflatedSize = static_cast<uLongf>(inflated.size());
+        uLong consumed = static_cast<uLong>(stream.size());
+        ASSERT_EQ(uncompress2(inflated.data(), &inflatedSize, stream.data(), &consumed), Z_OK);
+        EXPECT_EQ(consumed, stream.size());
+        ASSERT_EQ(inflatedSize, scanlines.size());
+        inflated.resize(inflatedSize);
+        EXPECT_TRUE(inflated == scanlines);
+        const uLong adler = adler32(adler32(0, nullptr, 0), scanlines.data(), static_cast<uInt>(scanlines.size()));
+        EXPECT_EQ(bigEndian32(&stream[stream.size() - 4]), adler);
+
+        // libpng's simple reader (up to its default width limit) and our
+        // decoder give back the source pixels.
+        const std::size_t rowBytes = static_cast<std::size_t>(shape.width) * 3;
+        if (shape.width <= PNG_USER_WIDTH_MAX) {
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint8_t> pixels = libpngPixels(png, width, height);
+            EXPECT_EQ(width, shape.width);
+            EXPECT_EQ(height, shape.height);
+            ASSERT_EQ(pixels.size(), rowBytes * static_cast<std::size_t>(shape.height));
+            int differingRows = 0;
+            for (int y = 0; y < shape.height; ++y) {
+                const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
+                differingRows += std::equal(row, row + static_cast<std::ptrdiff_t>(rowBytes), pixelAt(image, 0, y)) ? 0 : 1;
+            }
+            EXPECT_EQ(differingRows, 0);
+        }
+        Image back;
+        ASSERT_TRUE(decodePng(png.data(), png.size(), back));
+        ASSERT_EQ(back.width, shape.width);
+        ASSERT_EQ(back.height, shape.height);
+        int differingRows = 0;
+        for (int y = 0; y < shape.height; ++y) {
+            differingRows += std::equal(pixelAt(back, 0, y), pixelAt(back, 0, y) + rowBytes, pixelAt(image, 0, y)) ? 0 : 1;
+        }
+        EXPECT_EQ(differingRows, 0);
     }
 }
 

@@ -14,6 +14,8 @@ struct ProgramRun {
 // Runs `program` (searched in PATH when it holds no "/") with `arguments` in
 // the current folder; standard output goes to `stdoutPath` when given,
 // otherwise it is captured. `environment` entries ("NAME=value") are added to
-// the inherited environment.
+// the inherited environment. With `stderrOnTerminal`, standard error is a new
+// pseudo-terminal, and `err` holds what reached it.
 ProgramRun runProgram(const std::string& program, std::vector<std::string> arguments,
-                      const char* stdoutPath = nullptr, const std::vector<std::string>& environment = {});
+                      const char* stdoutPath = nullptr, const std::vector<std::string>& environment = {},
+                      bool stderrOnTerminal = false);

@@ -1,0 +1,34 @@
+#include "probe_start.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/event_loop.h"
+#include "app/main_window.h"
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "platform/gui.h"
+
+bool startEditorWithMap(int& argc, char** argv, const char* probeName)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s MAP_FILE\n", probeName);
+        return false;
+    }
+    const std::string mapPath = argv[1];
+    resetEditorState();
+    gDocumentState = DocumentState::NoMap;
+    resetEventLoop();
+    if (!initGui(argc, argv) || !buildMainWindow()) {
+        std::fprintf(stderr, "the editor did not start (is tiles/tiles.bmp here?)\n");
+        shutDown();
+        return false;
+    }
+    openCommandLineMap(mapPath);
+    if (gDocumentState == DocumentState::NoMap) {
+        std::fprintf(stderr, "cannot open %s\n", mapPath.c_str());
+        shutDown();
+        return false;
+    }
+    return true;
+}
