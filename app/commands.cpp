@@ -23,6 +23,29 @@ constexpr const char* kBuildDatePattern = "%dd/%mm/%yy %hhh%ii";
 
 constexpr const char* kUnsavedQuestion = "Current map isn't saved. Do it now ?";
 
+// Runs the save that a Yes to an unsaved-map question asked for; true when the
+// map was saved. A failed write or a cancelled dialog leaves it Modified, and
+// the command that asked must then stop rather than lose the changes.
+bool saveAskedFor(void (*save)())
+{
+    save();
+    return gDocumentState != DocumentState::Modified;
+}
+
+// Sets the zoom, its buttons and the canvas size, and draws the view anew;
+// false when a view that large cannot be made.
+bool showAtZoom(int zoom)
+{
+    gEditor.zoom = zoom;
+    setToolButtonPressed(kCommandZoom1, zoom == 1);
+    setToolButtonPressed(kCommandZoom2, zoom == 2);
+    setToolButtonPressed(kCommandZoom3, zoom == 3);
+    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
+    fitMapWheelStep();
+    invalidateView();
+    return refreshView();
+}
+
 void appendTwoDigits(std::string& text, int value)
 {
     text += static_cast<char>('0' + value / 10 % 10);
@@ -31,21 +54,15 @@ void appendTwoDigits(std::string& text, int value)
 
 }  // namespace
 
-bool userWantsToSaveChanges()
-{
-    return gDocumentState == DocumentState::Modified &&
-           messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes;
-}
-
 void newMap()
 {
     if (gDocumentState == DocumentState::Modified) {
         MessageAnswer answer = messageBox("Error", "Current map isn't saved, do it now ?",
                                           MessageButtons::YesNoCancel);
+        if (answer == MessageAnswer::Yes && !saveAskedFor(saveCurrentMap)) {
+            return;
+        }
         if (answer != MessageAnswer::Cancel) {
-            if (answer == MessageAnswer::Yes) {
-                saveCurrentMap();
-            }
             closeDocumentView();
             runNewMapDialog();
         }
@@ -68,8 +85,10 @@ void openMap()
         messageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok);
         return;
     }
-    if (userWantsToSaveChanges()) {
-        saveMapAs();
+    if (gDocumentState == DocumentState::Modified &&
+        messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) == MessageAnswer::Yes &&
+        !saveAskedFor(saveMapAs)) {
+        return;
     }
     if (gDocumentState != DocumentState::NoMap) {
         closeDocumentView();
@@ -81,10 +100,16 @@ void openMap()
 
 void closeMap()
 {
-    if (userWantsToSaveChanges()) {
-        saveCurrentMap();
+    if (mayDiscardMap()) {
+        closeDocumentView();
     }
-    closeDocumentView();
+}
+
+bool mayDiscardMap()
+{
+    return gDocumentState != DocumentState::Modified ||
+           messageBox("Error", kUnsavedQuestion, MessageButtons::YesNo) != MessageAnswer::Yes ||
+           saveAskedFor(saveCurrentMap);
 }
 
 void selectTool(Tool tool)
@@ -103,13 +128,11 @@ void selectTool(Tool tool)
 
 void selectZoom(int zoom)
 {
-    gEditor.zoom = zoom;
-    setToolButtonPressed(kCommandZoom1, zoom == 1);
-    setToolButtonPressed(kCommandZoom2, zoom == 2);
-    setToolButtonPressed(kCommandZoom3, zoom == 3);
-    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
-    invalidateView();
-    refreshView();
+    const int previous = gEditor.zoom;
+    if (!showAtZoom(zoom)) {
+        showAtZoom(previous);
+        messageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok);
+    }
 }
 
 void toggleGrid()

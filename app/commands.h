@@ -6,13 +6,13 @@
 
 #include "document/editor_state.h"
 
-// Asks whether to save the Modified map first; true after Yes. Nothing is
-// asked, and the answer is false, when the map has no unsaved changes.
-bool userWantsToSaveChanges();
-
 void newMap();
 void openMap();
 void closeMap();
+// Asks about a Modified map (Yes/No) and saves it on Yes; false when the
+// answer was Yes and the map is still Modified afterwards (the save failed or
+// its dialog was cancelled), so that the caller keeps it. Close and Quit ask so.
+bool mayDiscardMap();
 void selectTool(Tool tool);
 void selectZoom(int zoom);
 void toggleGrid();

@@ -19,6 +19,9 @@ constexpr int kMapLeft = 46;
 constexpr int kMapRightMargin = 47;
 constexpr int kAreaBottomMargin = 72;
 
+// Cells (on the map) or tiles (on the palette) that one notch of the wheel scrolls.
+constexpr int kWheelCells = 3;
+
 // Enables or disables, menu items first, every command that needs a map and
 // (when `withModified`) those that need unsaved changes too.
 void setMapCommandsEnabled(bool enabled, bool withModified)
@@ -72,7 +75,20 @@ void openDocumentView()
     createPaletteSurface(paletteWidth, paletteHeight);
     createScroller(ScrollerId::Map, CanvasId::Map, kMapLeft, kAreaTop, gMapImage.width,
                    gMapImage.height, true);
+    setScrollerWheelStep(ScrollerId::Palette, kWheelCells * kTileSize * kPaletteScale);
+    fitMapWheelStep();
     layoutView();
+}
+
+void fitMapWheelStep()
+{
+    setScrollerWheelStep(ScrollerId::Map, kWheelCells * kTileSize * gEditor.zoom);
+}
+
+void revealCurrentTile()
+{
+    const int edge = kTileSize * kPaletteScale;
+    revealCanvasArea(ScrollerId::Palette, {0, gEditor.currentTile * edge, edge, edge});
 }
 
 void closeDocumentView()

@@ -12,3 +12,7 @@ void layoutView();
 // openDocumentView, then the palette and every cell drawn: what follows every
 // successful New, Open and command-line map.
 void showNewDocument();
+// One notch of the mouse wheel scrolls the map three cells at the current zoom.
+void fitMapWheelStep();
+// Scrolls the palette the least that shows the current tile's selection box.
+void revealCurrentTile();

@@ -6,10 +6,12 @@
 #include "document/editor_state.h"
 #include "document/export_flow.h"
 #include "document/map_document.h"
+#include "document/map_file.h"
 #include "document/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "platform/shell/gui.h"
+#include "platform/shell/ui.h"
 #include "render/screenshot_flow.h"
 
 namespace {
@@ -55,11 +57,10 @@ void runEventLoop(const std::string& mapPath)
             continue;
         }
         sleepMilliseconds(kIdleSleepMilliseconds);
-        if (gQuitRequested) {
+        if (gQuitRequested && askFinalQuestion()) {
             break;
         }
     }
-    askFinalQuestion();
 }
 
 bool handlePendingEvents()
@@ -85,8 +86,13 @@ void handleEvent(const Event& event)
         break;
     case EventKind::Widget:
         if (event.widget == WidgetId::MapCanvas) {
+            const int tileBefore = gEditor.currentTile;
             trackPointerInside(event.canvas);
             onMapCanvasEvent(event.canvas);
+            // A tile picked from the map is shown on the palette.
+            if (gEditor.currentTile != tileBefore) {
+                revealCurrentTile();
+            }
         } else if (event.widget == WidgetId::PaletteCanvas) {
             trackPointerInside(event.canvas);
             onPaletteCanvasEvent(event.canvas);
@@ -144,9 +150,11 @@ void updateSaveCommand()
     setToolButtonEnabled(kCommandSave, modified);
 }
 
-void askFinalQuestion()
+bool askFinalQuestion()
 {
-    if (userWantsToSaveChanges()) {
-        saveCurrentMap();
+    if (mayDiscardMap()) {
+        return true;
     }
+    gQuitRequested = false;
+    return false;
 }

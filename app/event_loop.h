@@ -7,7 +7,8 @@
 #include "platform/shell/event_queue.h"
 
 // Opens the command-line map (when `mapPath` is not empty), runs until Quit or
-// a close request, then asks about an unsaved map.
+// a close request, then asks about an unsaved map; when a Yes could not save
+// it, the loop goes on.
 void runEventLoop(const std::string& mapPath);
 
 // Opens the map named on the command line and shows it; nothing for "".
@@ -20,6 +21,8 @@ void dispatchCommand(int commandId);
 void updateSaveCommand();
 bool quitRequested();
 // The last question before the editor ends: offers to save a Modified map.
-void askFinalQuestion();
+// True when the editor may end; false, with the quit request withdrawn, when
+// a Yes was answered but the map could not be saved, so it keeps running.
+bool askFinalQuestion();
 // Back to the state of a fresh start (tests run several sessions in one process).
 void resetEventLoop();

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "app/event_loop.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "document/recovery_copy.h"
 #include "platform/image_file.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/ui.h"
@@ -22,6 +25,11 @@ namespace {
 constexpr int kInsideWidth = 800;
 constexpr int kInsideHeight = 500;
 constexpr int kAppIconSizes[] = {16, 24, 32, 48};
+
+constexpr const char* kUsage =
+    "Usage: tessellor [MAP]   starts the tile-map editor, opening the \".map\" file MAP when given\n"
+    "       tessellor --help | --version\n";
+constexpr const char* kVersion = "tessellor 0.1\n";
 
 Image decodeIcon(const std::vector<std::uint8_t>& png)
 {
@@ -77,6 +85,38 @@ std::vector<Image> appIcons()
     return icons;
 }
 
+// `--help` and `--version` are answered on standard output; true when
+// `argument` was one of them. Anything else, "--name" included, is a map path.
+bool answerOption(const std::string& argument)
+{
+    if (argument == "--help") {
+        std::fputs(kUsage, stdout);
+        return true;
+    }
+    if (argument == "--version") {
+        std::fputs(kVersion, stdout);
+        return true;
+    }
+    return false;
+}
+
+// Ended from outside (logout, kill, Ctrl+C): a Modified map is first written
+// to a recovery copy, whose path goes to standard error.
+void endOnSignal(int signal)
+{
+    if (gDocumentState == DocumentState::Modified) {
+        std::string copy = writeRecoveryCopy(std::time(nullptr));
+        if (copy.empty()) {
+            std::fprintf(stderr, "tessellor: the unsaved map could not be written to a recovery copy\n");
+        } else {
+            std::fprintf(stderr, "tessellor: unsaved map written to the recovery copy %s\n",
+                         copy.c_str());
+        }
+        std::fflush(stderr);
+    }
+    endBySignal(signal);
+}
+
 }  // namespace
 
 bool buildMainWindow()
@@ -119,12 +159,16 @@ void shutDown()
 
 int runEditor(int argc, char** argv)
 {
+    if (argc > 1 && answerOption(argv[1])) {
+        return 0;
+    }
     resetEditorState();
     gDocumentState = DocumentState::NoMap;
     resetEventLoop();
     if (!initGui(argc, argv)) {
         return 0;
     }
+    watchEndingSignals(endOnSignal);
     if (buildMainWindow()) {
         runEventLoop(argc > 1 ? argv[1] : "");
     }

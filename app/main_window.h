@@ -2,7 +2,9 @@
 // Start-up and shutdown of the editor.
 
 // The program's entry: initial state, main window, event loop, shutdown.
-// Always returns exit code 0.
+// Returns exit code 0; "--help" and "--version" as the first argument are
+// answered without a window. Ended by SIGTERM, SIGINT or SIGHUP, it writes a
+// Modified map to a recovery copy first and ends by that signal.
 int runEditor(int argc, char** argv);
 
 // Builds the main window with its menus, toolbar and icons, and loads the

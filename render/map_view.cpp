@@ -274,27 +274,32 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight)
     return true;
 }
 
-// Brings gViewImage up to date, with or without the cursor box, and shows it.
+// The cursor box around the hover cell, drawn onto gViewImage.
 void drawCursorBox()
 {
     const std::int64_t edge = cellEdge(gEditor.zoom);
     drawBoxOutlines(gViewImage, gEditor.hoverCell.x * edge, gEditor.hoverCell.y * edge, edge);
 }
 
-void refresh(bool withCursor)
+// Brings gViewImage up to date, with or without the cursor box, and shows it;
+// false when a view is needed but cannot be made.
+bool refresh(bool withCursor)
 {
     const int zoom = gEditor.zoom;
     const bool grid = gEditor.gridVisible != 0;
     int viewWidth = 0;
     int viewHeight = 0;
-    if (isEmpty(gMapImage) || gMapImage.format != PixelFormat::Rgb24 ||
-        !viewSize(gMapImage, zoom, viewWidth, viewHeight)) {
-        return;
+    // A map without cells has nothing to show, which is no failure.
+    if (isEmpty(gMapImage)) {
+        return true;
+    }
+    if (gMapImage.format != PixelFormat::Rgb24 || !viewSize(gMapImage, zoom, viewWidth, viewHeight)) {
+        return false;
     }
     Span changed;
     if (!viewUpToDate(zoom, grid, viewWidth, viewHeight)) {
         if (!rebuildView(zoom, grid, viewWidth, viewHeight)) {
-            return;
+            return false;
         }
         addToSpan(changed, 0, 0, viewWidth - 1, viewHeight - 1);
     } else {
@@ -316,18 +321,19 @@ void refresh(bool withCursor)
                   hover.y * edge + edge);
     }
     presentCanvas(CanvasId::Map, gViewImage, clipSpan(changed, gViewImage));
+    return true;
 }
 
 }  // namespace
 
-void refreshView()
+bool refreshView()
 {
-    refresh(false);
+    return refresh(false);
 }
 
-void refreshViewWithCursor()
+bool refreshViewWithCursor()
 {
-    refresh(true);
+    return refresh(true);
 }
 
 void markCellChanged(int x, int y)

@@ -11,8 +11,11 @@ constexpr Rgb kGridGrey{192, 192, 192};
 
 extern Image gViewImage;
 
-void refreshView();
-void refreshViewWithCursor();
+// Both return false, leaving the canvas as it was, when the view cannot be
+// made (too large to allocate); a map without cells has nothing to show and
+// gives true.
+bool refreshView();
+bool refreshViewWithCursor();
 
 // Records that cell (x, y) of gMapImage changed (drawCell calls it).
 void markCellChanged(int x, int y);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  qt6-base-dev libqt6test6 qt6-qpa-plugins
+  qt6-base-dev libqt6test6 qt6-qpa-plugins libxcb1-dev
   libpng-dev zlib1g-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -40,7 +40,9 @@ struct WindowSize {
 
 enum class ScrollerId { Palette, Map };
 
-// Starts the toolkit and installs the UI backend of ui.h.
+// Starts the toolkit and installs the UI backend of ui.h. When the toolkit
+// cannot open the display, prints one line naming it on standard error and
+// ends the process with exit code 1 (the toolkit gives no way back).
 bool initGui(int& argc, char** argv);
 // Releases every window and widget and stops the toolkit.
 void shutDownGui();
@@ -84,6 +86,12 @@ bool statusBarExists();
 void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
                     int canvasHeight, bool centre);
 void placeScroller(ScrollerId scroller, PixelRect geometry);
+// Pixels that one notch of the mouse wheel scrolls (sideways with Shift); 0
+// leaves the toolkit's own step. The arrows keep the 1-pixel step.
+void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch);
+// Scrolls the least that shows `area` of the scroller's canvas whole; nothing
+// when it is in view already.
+void revealCanvasArea(ScrollerId scroller, PixelRect area);
 PixelRect scrollerGeometry(ScrollerId scroller);
 // Resizes the scroll area's inner area and its canvas.
 void resizeCanvas(CanvasId canvas, int width, int height);
@@ -106,6 +114,14 @@ void showDialog();
 void setDialogWidgetEnabled(WidgetId id, bool enabled);
 std::string dialogText(WidgetId id);
 int dialogSpinValue(WidgetId id);
+
+// The run ended from outside: SIGTERM, SIGINT and SIGHUP (those not ignored
+// when the editor started) call `handler` with the signal's number from the
+// toolkit's event processing, also while a modal dialog runs its own loop.
+// shutDownGui puts the signals' default actions back.
+bool watchEndingSignals(void (*handler)(int signal));
+// Ends the process by `signal`'s default action, so its exit status shows it.
+[[noreturn]] void endBySignal(int signal);
 
 // Handles the toolkit's pending events without waiting, posting ours.
 void pumpToolkitEvents();

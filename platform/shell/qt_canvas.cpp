@@ -16,6 +16,40 @@
 
 namespace {
 
+// A scroll area whose wheel scrolls a set number of pixels per notch (whole
+// cells or tiles), sideways with Shift; the arrows keep their own step.
+class CanvasScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    void setWheelStep(int pixelsPerNotch) { wheelStep_ = std::max(pixelsPerNotch, 0); }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (wheelStep_ == 0) {
+            QScrollArea::wheelEvent(event);
+            return;
+        }
+        const QPoint angle = event->angleDelta();
+        const bool sideways = (event->modifiers() & Qt::ShiftModifier) || angle.y() == 0;
+        const int turned = angle.y() != 0 ? angle.y() : angle.x();
+        QScrollBar* bar = sideways ? horizontalScrollBar() : verticalScrollBar();
+        // Fine-grained wheels report parts of a notch; they add up.
+        int& pending = sideways ? pendingX_ : pendingY_;
+        pending += turned;
+        const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
+        pending -= notches * QWheelEvent::DefaultDeltasPerStep;
+        bar->setValue(bar->value() - notches * wheelStep_);
+        event->accept();
+    }
+
+private:
+    int wheelStep_ = 0;
+    int pendingX_ = 0;
+    int pendingY_ = 0;
+};
+
 WidgetId canvasWidgetId(CanvasId canvas)
 {
     return canvas == CanvasId::Map ? WidgetId::MapCanvas : WidgetId::PaletteCanvas;
@@ -186,7 +220,7 @@ void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canv
     }
     std::erase_if(gGui.scrollers, [](const auto& entry) { return entry.second.area == nullptr; });
 
-    auto* area = new QScrollArea(gGui.clientArea);
+    auto* area = new CanvasScrollArea(gGui.clientArea);
     area->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     area->setLineWidth(1);
     area->setAlignment(centre ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
@@ -201,6 +235,23 @@ void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canv
     area->setGeometry(x, y, 0, 0);
     area->show();
     gGui.scrollers[scroller] = ScrollerControls{area, widget, canvas};
+}
+
+void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found != gGui.scrollers.end()) {
+        static_cast<CanvasScrollArea*>(found->second.area)->setWheelStep(pixelsPerNotch);
+    }
+}
+
+void revealCanvasArea(ScrollerId scroller, PixelRect area)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found != gGui.scrollers.end() && area.width > 0 && area.height > 0) {
+        found->second.area->ensureVisible(area.x + area.width / 2, area.y + area.height / 2,
+                                          (area.width + 1) / 2, (area.height + 1) / 2);
+    }
 }
 
 void placeScroller(ScrollerId scroller, PixelRect geometry)

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,12 +11,18 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_gui_state.h"
@@ -29,6 +36,53 @@ const char* const kSpinTextName = "text";
 const char* const kSpinUpName = "up";
 const char* const kSpinDownName = "down";
 
+// Motif window-manager hints: which functions the window offers and which
+// decorations its frame draws.
+constexpr std::uint32_t kMotifFunctionsAndDecorations = 1 | 2;
+constexpr std::uint32_t kMotifFunctionMove = 4;
+constexpr std::uint32_t kMotifDecorationBorder = 2;
+constexpr std::uint32_t kMotifDecorationTitle = 8;
+
+void restoreFromIconified(QWidget* window)
+{
+    for (QWidget* shown : {static_cast<QWidget*>(gGui.mainWindow), window}) {
+        if (shown != nullptr && shown->isMinimized()) {
+            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+            shown->show();
+        }
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+// Tells an X11 window manager that the window can only be moved: a title and
+// a border, and no minimise, maximise, close or resize. The toolkit's own
+// hints leave every function allowed when no button is asked for, and window
+// managers then draw all the boxes. Nothing to do on other platforms.
+void publishMoveOnlyHints(QWidget* window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The window's own handle: asking the widget for its id would make every
+    // widget of the main window a native window too.
+    QWindow* handle = window->windowHandle();
+    if (x11 == nullptr || x11->connection() == nullptr || handle == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    static const char kAtomName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof kAtomName - 1, kAtomName), nullptr);
+    if (atom == nullptr) {
+        return;
+    }
+    const std::uint32_t hints[5] = {kMotifFunctionsAndDecorations, kMotifFunctionMove,
+                                    kMotifDecorationBorder | kMotifDecorationTitle, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()),
+                        atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(connection);
+    std::free(atom);
+}
+
 // A dialog that only its own buttons can end: Enter, Escape and the close box
 // do nothing.
 class ModalDialog : public QDialog {
@@ -41,6 +95,17 @@ public:
     void reject() override {}
 
 protected:
+    // A window manager that iconifies the dialog anyway (there is no button
+    // for it) would leave nothing usable on screen: the dialog, and the main
+    // window it blocks, come straight back.
+    void changeEvent(QEvent* event) override
+    {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+            QTimer::singleShot(0, this, [this] { restoreFromIconified(this); });
+        }
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         switch (event->key()) {
@@ -231,8 +296,11 @@ void addDialogWidget(QWidget* widget, QRect geometry)
     widget->show();
 }
 
-// Centres the dialog's frame on the main window's frame. Before the window
-// system has framed the dialog, its frame is taken to be the main window's.
+// Centres the dialog's frame on the main window's frame, then moves it the
+// least distance that brings it wholly onto the main window's screen (a main
+// window near a corner would otherwise leave most of it off screen). Before
+// the window system has framed the dialog, its frame is taken to be the main
+// window's.
 void centreOnMainWindow(QDialog* dialog)
 {
     if (gGui.mainWindow == nullptr) {
@@ -246,6 +314,11 @@ void centreOnMainWindow(QDialog* dialog)
     QSize outer = dialog->size() + frame;
     int left = std::max(owner.x() + (owner.width() - outer.width()) / 2, 0);
     int top = std::max(owner.y() + (owner.height() - outer.height()) / 2, 0);
+    if (QScreen* screen = gGui.mainWindow->screen()) {
+        QRect area = screen->geometry();
+        left = std::max(std::min(left, area.right() + 1 - outer.width()), area.left());
+        top = std::max(std::min(top, area.bottom() + 1 - outer.height()), area.top());
+    }
     dialog->move(left, top);
 }
 
@@ -330,6 +403,9 @@ void showDialog()
     }
     centreOnMainWindow(gGui.dialog);
     gGui.dialog->show();
+    // After the toolkit has written its own hints while showing the window;
+    // the window manager reads the change.
+    publishMoveOnlyHints(gGui.dialog);
     waitForFrame(gGui.dialog);
     centreOnMainWindow(gGui.dialog);
     gGui.dialog->raise();

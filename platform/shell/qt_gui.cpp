@@ -2,18 +2,29 @@
 // UI backend's message boxes and file dialogs, on Qt Widgets.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_gui_state.h"
@@ -35,6 +46,35 @@ const char* const kExtraFontFolders[] = {
 // sized for it from being cut off.
 const char* const kFallbackFaces[] = {"DejaVu Sans Condensed", "Nimbus Sans Narrow"};
 
+// The toolkit's messages while it starts, shown once it has started.
+std::vector<QString> gHeldMessages;
+
+// The display the toolkit tries to open, as the user would name it.
+std::string displayDescription()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool wayland = platform != nullptr && std::string(platform).rfind("wayland", 0) == 0;
+    const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const char* name = std::getenv(variable);
+    if (name == nullptr || *name == '\0') {
+        return std::string("(") + variable + " is not set)";
+    }
+    return std::string("\"") + name + "\"";
+}
+
+// While the toolkit starts, its messages are held back. It ends with a fatal
+// message when it cannot open the display; that becomes one line that says
+// so and exit code 1, instead of the toolkit's abort.
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "tessellor: cannot open display %s\n", displayDescription().c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    gHeldMessages.push_back(qFormatLogMessage(type, context, message));
+}
+
 QWidget* dialogOwner()
 {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -43,11 +83,71 @@ QWidget* dialogOwner()
     return gGui.mainWindow;
 }
 
+// A message box that only its buttons answer when it has no Cancel: a
+// Yes/No question ignores Escape and its close box and stays, so changes are
+// never thrown away without a No. With Cancel (or OK alone) Escape and the
+// close box press that button, as the toolkit does.
+class MessageBoxWindow : public QMessageBox {
+public:
+    MessageBoxWindow(const QString& title, const QString& text, MessageButtons buttons,
+                     QWidget* owner)
+        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner),
+          onlyButtonsAnswer_(buttons == MessageButtons::YesNo)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (onlyButtonsAnswer_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (onlyButtonsAnswer_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool onlyButtonsAnswer_;
+};
+
+// Room that a window manager's title bar takes besides the title itself (the
+// window icon and up to three boxes), in heights of a line of the font.
+constexpr int kTitleBarExtraLines = 6;
+
+// Keeps a message box wide enough for its title and its one-line text to show
+// whole: the toolkit sizes it for the text alone and wraps a long text.
+void fitMessageBoxWidth(QMessageBox& box)
+{
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleWidth = titleMetrics.horizontalAdvance(box.windowTitle()) +
+                           kTitleBarExtraLines * titleMetrics.height();
+    layout->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+    // The toolkit's own name for the label that shows the text.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(box.text()) + 2);
+    }
+}
+
 MessageAnswer showMessageBox(const std::string& title, const std::string& text,
                              MessageButtons buttons)
 {
-    QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::NoButton,
-                    dialogOwner());
+    MessageBoxWindow box(qtText(title), qtText(text), buttons, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case MessageButtons::Ok:
@@ -64,6 +164,7 @@ MessageAnswer showMessageBox(const std::string& title, const std::string& text,
         break;
     }
     box.setWindowModality(Qt::ApplicationModal);
+    fitMessageBoxWidth(box);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
@@ -94,6 +195,35 @@ QString qtNameFilter(const std::string& filter)
     return label + " (" + patterns + ")";
 }
 
+// The toolkit's file dialog, except that Open returns a typed name as it is:
+// a missing file comes back (the open dialog runs in any-file mode), and so
+// does a folder whose name was typed and confirmed, for the editor to judge
+// with its own message. A folder chosen in the list is still entered.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    QString typedFolder() const { return typedFolder_; }
+
+    void accept() override
+    {
+        const auto* nameField = findChild<QLineEdit*>("fileNameEdit");
+        const QString typed = nameField != nullptr ? nameField->text() : QString();
+        if (acceptMode() == AcceptOpen && !typed.isEmpty()) {
+            QFileInfo named(directory().filePath(typed));
+            if (named.isDir()) {
+                typedFolder_ = named.absoluteFilePath();
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString typedFolder_;
+};
+
 // Runs a non-native file dialog opened on `defaultPath` ("folder\\name",
 // folder relative to the working directory); "" when cancelled.
 std::string runFileDialog(const std::string& title, const std::string& defaultPath,
@@ -103,10 +233,10 @@ std::string runFileDialog(const std::string& title, const std::string& defaultPa
     std::string folder = slash == std::string::npos ? std::string() : defaultPath.substr(0, slash);
     std::string name = slash == std::string::npos ? defaultPath : defaultPath.substr(slash + 1);
 
-    QFileDialog dialog(dialogOwner(), qtText(title));
+    FileDialog dialog(dialogOwner(), qtText(title));
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString());
     dialog.setNameFilter(qtNameFilter(filter));
     QString folderPath = QString::fromStdString(toFileSystemName(folder)).replace('\\', '/');
@@ -115,7 +245,13 @@ std::string runFileDialog(const std::string& title, const std::string& defaultPa
         dialog.selectFile(QString::fromStdString(toFileSystemName(name)));
     }
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::string();
+    }
+    if (!dialog.typedFolder().isEmpty()) {
+        return QFile::encodeName(dialog.typedFolder()).toStdString();
+    }
+    if (dialog.selectedFiles().isEmpty()) {
         return std::string();
     }
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
@@ -219,7 +355,13 @@ bool initGui(int& argc, char** argv)
     }
     // QApplication keeps a reference to the count for its whole life.
     gGui.argc = argc;
+    gHeldMessages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     gGui.app = new QApplication(gGui.argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& message : std::exchange(gHeldMessages, {})) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
     argc = gGui.argc;
     if (QStyle* style = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(style);
@@ -235,6 +377,7 @@ void shutDownGui()
         return;
     }
     installUiBackend(nullptr);
+    stopWatchingEndingSignals();
     destroyDialog();
     destroyAllScrollers();
     destroyMainWindowWidgets();

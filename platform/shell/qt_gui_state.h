@@ -91,6 +91,9 @@ void beginWorkOnWidgets();
 void showWorkOnWidgets(std::int64_t done, std::int64_t total);
 void endWorkOnWidgets();
 
+// Gives SIGTERM, SIGINT and SIGHUP their default actions back; used by shutDownGui.
+void stopWatchingEndingSignals();
+
 // Release every widget of one kind; used by shutDownGui.
 void destroyAllScrollers();
 void destroyMainWindowWidgets();

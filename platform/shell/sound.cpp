@@ -29,6 +29,9 @@ bool ensureAudio()
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
         return true;
     }
+    // The sound library would otherwise catch SIGTERM and SIGINT for events
+    // the editor never reads, and the editor could no longer be ended.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }

@@ -51,6 +51,38 @@ TEST_F(EditorTest, ToolCommandsPressExactlyTheChosenButton)
               (std::vector<bool>{false, false, true}));
 }
 
+// The loader takes a 1024 x 1024 map, whose x3 view is beyond the largest
+// image the editor makes: the zoom is refused with a message, and the canvas,
+// the view, the buttons and the cell under the pointer all stay at x1.
+TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
+{
+    writeMap("map/big.map", "big", 1024, 1024, 1);
+    startEditor("map/big.map");
+    ASSERT_EQ(gEditor.zoom, 1);
+    expectMessageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok,
+                     MessageAnswer::Ok);
+    toolButtonAction(kCommandZoom3)->trigger();
+    handlePendingEvents();
+    EXPECT_EQ(gEditor.zoom, 1);
+    EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
+              (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(menuItemChecked(kCommandZoom3));
+    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(8192, 8192));
+    EXPECT_EQ(gViewImage.width, 8192);
+    EXPECT_EQ(gViewImage.height, 8192);
+
+    // A press at view pixel (801, 401) paints cell (100, 50), as x1 maps it.
+    gEditor.currentTile = 3;
+    sendMapEvent(CanvasEventKind::PointerEnter, 801, 401);
+    sendMapEvent(CanvasEventKind::LeftDown, 801, 401);
+    sendMapEvent(CanvasEventKind::LeftUp, 801, 401);
+    EXPECT_EQ(gDocument.tiles.at(100, 50), 3);
+    EXPECT_EQ(gDocument.tiles.at(33, 16), 1);
+    Rgb shown = pixelColour(gViewImage, 804, 404);
+    EXPECT_EQ(std::vector<int>({shown.r, shown.g, shown.b}),
+              std::vector<int>({testTileColour(3).r, testTileColour(3).g, testTileColour(3).b}));
+}
+
 TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
 {
     writeMap("map/a.map", "a", 12, 8);

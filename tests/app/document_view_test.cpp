@@ -1,11 +1,13 @@
 // The document view: sizes, positions, enabled commands, layout, painting with
 // real pointer input.
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "app/command_ids.h"
@@ -13,6 +15,8 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
+#include "platform/files.h"
+#include "platform/image_file.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_access.h"
 #include "platform/shell/ui.h"
@@ -152,4 +156,100 @@ TEST_F(EditorTest, PaintingWithTheRealMouseChangesTheMapAndEnablesSave)
     Rgb expected = testTileColour(2);
     EXPECT_EQ(std::vector<int>({painted.r, painted.g, painted.b}),
               std::vector<int>({expected.r, expected.g, expected.b}));
+}
+
+namespace {
+
+// A tile sheet of `tiles` tiles, taller than the palette area.
+void writeTallTileSheet(int tiles)
+{
+    Image sheet;
+    ASSERT_TRUE(createImage(sheet, 8, 8 * tiles, PixelFormat::Rgb24));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(encodePng(sheet, png));
+    ASSERT_TRUE(replaceFile("tiles/tiles.bmp", png));
+}
+
+// Turns the wheel over a scroll area's visible part, where the toolkit
+// brings a wheel turn that the canvas under the pointer passes on.
+void turnWheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers)
+{
+    QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+}  // namespace
+
+// One notch scrolls three cells at the zoom on the map and three tiles on the
+// palette, sideways with Shift or a sideways wheel; the arrows keep 1 pixel.
+TEST_F(EditorTest, WheelScrollsThreeCellsOrTilesPerNotch)
+{
+    struct Case {
+        ScrollerId scroller;
+        int zoomCommand;
+        std::vector<QPoint> turns;
+        Qt::KeyboardModifiers modifiers;
+        int down;
+        int right;
+    };
+    const Case cases[] = {
+        {ScrollerId::Map, kCommandZoom1, {{0, -120}}, Qt::NoModifier, 24, 0},
+        {ScrollerId::Map, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
+        {ScrollerId::Map, kCommandZoom3, {{0, -240}, {0, 120}}, Qt::NoModifier, 72, 0},
+        {ScrollerId::Map, kCommandZoom2, {{0, -120}}, Qt::ShiftModifier, 0, 48},
+        {ScrollerId::Map, kCommandZoom2, {{-120, 0}}, Qt::NoModifier, 0, 48},
+        {ScrollerId::Map, kCommandZoom1, {{0, -60}, {0, -60}}, Qt::NoModifier, 24, 0},
+        {ScrollerId::Palette, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
+    };
+    writeTallTileSheet(100);
+    writeMap("map/big.map", "big", 255, 255);
+    startEditor("map/big.map");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom command " << c.zoomCommand << " scroller "
+                                        << static_cast<int>(c.scroller));
+        sendCommand(c.zoomCommand);
+        QScrollArea* area = scrollAreaWidget(c.scroller);
+        ASSERT_NE(area, nullptr);
+        area->verticalScrollBar()->setValue(100);
+        area->horizontalScrollBar()->setValue(100);
+        for (QPoint turn : c.turns) {
+            turnWheel(area->viewport(), turn, c.modifiers);
+        }
+        EXPECT_EQ(area->verticalScrollBar()->value(), 100 + c.down);
+        EXPECT_EQ(area->horizontalScrollBar()->value(),
+                  area->horizontalScrollBar()->maximum() == 0 ? 0 : 100 + c.right);
+        EXPECT_EQ(area->verticalScrollBar()->singleStep(), 1);
+        EXPECT_EQ(area->horizontalScrollBar()->singleStep(), 1);
+    }
+}
+
+// A tile picked with the right button on the map is scrolled into view on the
+// palette; one already in view leaves the palette where it is.
+TEST_F(EditorTest, TilePickedFromTheMapIsScrolledIntoViewOnThePalette)
+{
+    writeTallTileSheet(100);
+    writeMap("map/a.map", "a", 12, 8, 80);
+    startEditor("map/a.map");
+    QScrollBar* bar = scrollAreaWidget(ScrollerId::Palette)->verticalScrollBar();
+    const int shown = scrollAreaWidget(ScrollerId::Palette)->viewport()->height();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_LT(shown, 80 * 24);
+
+    sendMapEvent(CanvasEventKind::PointerEnter, 4, 4);
+    sendMapEvent(CanvasEventKind::RightDown, 4, 4);
+    sendMapEvent(CanvasEventKind::RightUp, 4, 4);
+    ASSERT_EQ(gEditor.currentTile, 80);
+    EXPECT_LE(bar->value(), 80 * 24);
+    EXPECT_GE(bar->value() + shown, 81 * 24);
+    EXPECT_GT(bar->value(), 0);
+
+    const int scrolled = bar->value();
+    gDocument.tiles.at(1, 0) = 79;
+    sendMapEvent(CanvasEventKind::PointerMove, 12, 4);
+    sendMapEvent(CanvasEventKind::RightDown, 12, 4);
+    sendMapEvent(CanvasEventKind::RightUp, 12, 4);
+    ASSERT_EQ(gEditor.currentTile, 79);
+    EXPECT_EQ(bar->value(), scrolled);
 }

@@ -21,6 +21,7 @@
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_access.h"
 #include "platform/shell/ui_script.h"
+#include "tests/support/write_faults.h"
 #include "render/map_image.h"
 
 #include <random>
@@ -141,17 +142,20 @@ TEST_F(FileCommandTest, NewAnsweredYesSavesThenCreatesTheTypedMap)
     EXPECT_EQ(queryFile("map/forest.map").size, 6 + 2 + 8 + 4 * 96);
 }
 
-TEST_F(FileCommandTest, OpenOfAnEmptyFileChangesNothing)
+TEST_F(FileCommandTest, OpenOfAnEmptyOrMissingFileOrAFolderChangesNothing)
 {
     openModifiedMap();
     ASSERT_TRUE(replaceFile("map/empty.map", std::string()));
-    expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/empty.map");
-    expectMessageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok,
-                     MessageAnswer::Ok);
-    sendCommand(kCommandOpen);
-    EXPECT_EQ(gDocumentState, DocumentState::Modified);
-    EXPECT_EQ(gDocument.path, "map/a.map");
-    EXPECT_TRUE(canvasExists(CanvasId::Map));
+    for (const char* chosen : {"map/empty.map", "map/missing.map", "map"}) {
+        SCOPED_TRACE(chosen);
+        expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", chosen);
+        expectMessageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok,
+                         MessageAnswer::Ok);
+        sendCommand(kCommandOpen);
+        EXPECT_EQ(gDocumentState, DocumentState::Modified);
+        EXPECT_EQ(gDocument.path, "map/a.map");
+        EXPECT_TRUE(canvasExists(CanvasId::Map));
+    }
 
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "");
     sendCommand(kCommandOpen);
@@ -164,13 +168,14 @@ TEST_F(FileCommandTest, OpenOnAModifiedMapAnsweredYesShowsSaveAsThenOpensTheFile
     writeMap("map/b.map", "b", 20, 10, 2);
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/b.map");
     expectMessageBox("Error", kQuestion, MessageButtons::YesNo, MessageAnswer::Yes);
-    expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map", "");
+    expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map", "map/copy");
     sendCommand(kCommandOpen);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
     EXPECT_EQ(gDocument.name, "b");
     EXPECT_EQ(gDocument.path, "map/b.map");
     EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(160, 80));
-    // The changes to a.map were not saved.
+    // The changes went to the copy chosen in the dialog, not to a.map.
+    EXPECT_EQ(readWholeText("map/copy.map").substr(11, 4), std::string(4, '\0'));
     EXPECT_EQ(readWholeText("map/a.map").substr(11, 4), std::string("\x01\0\0\0", 4));
 }
 
@@ -183,6 +188,86 @@ TEST_F(FileCommandTest, CloseAnsweredNoClosesWithoutSaving)
     EXPECT_EQ(dingsPlayed(), 0);
     EXPECT_FALSE(menuItemEnabled(kCommandSave));
     EXPECT_FALSE(toolButtonEnabled(kCommandSave));
+}
+
+// A Yes whose save did not happen (the write failed, or the Save as dialog was
+// cancelled) stops the command: the map stays open and Modified, its view as it
+// was, and Quit withdraws its request so the editor keeps running.
+TEST_F(FileCommandTest, AYesWhoseSaveDidNotHappenStopsTheCommand)
+{
+    enum class Failure { WriteFails, DialogCancelled };
+    struct Case {
+        int command;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {kCommandNew, Failure::WriteFails},   {kCommandNew, Failure::DialogCancelled},
+        {kCommandOpen, Failure::WriteFails},  {kCommandOpen, Failure::DialogCancelled},
+        {kCommandClose, Failure::WriteFails}, {kCommandClose, Failure::DialogCancelled},
+        {kCommandQuit, Failure::WriteFails},  {kCommandQuit, Failure::DialogCancelled},
+    };
+    openModifiedMap();
+    writeMap("map/b.map", "b", 20, 10, 2);
+    const std::string original = readWholeText("map/a.map");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.command << " failure "
+                                        << static_cast<int>(c.failure));
+        gDocument.path = "map/a.map";
+        sendCommand(kCommandZoom2);
+        sendMapEvent(CanvasEventKind::PointerEnter, 40, 40);
+        sendMapEvent(CanvasEventKind::PointerMove, 40, 40);
+        const std::string statusBefore = statusLabelWidget()->text().toStdString();
+        ASSERT_EQ(statusBefore, "a(2, 2)");
+
+        // Open's Yes always asks for a name; the others ask only for a map
+        // without a file.
+        const bool asksForName = c.command == kCommandOpen || c.failure == Failure::DialogCancelled;
+        if (c.failure == Failure::DialogCancelled && c.command != kCommandOpen) {
+            gDocument.path.clear();
+        }
+        if (c.command == kCommandOpen) {
+            expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/b.map");
+        }
+        expectMessageBox("Error", c.command == kCommandNew ? kNewQuestion : kQuestion,
+                         c.command == kCommandNew ? MessageButtons::YesNoCancel : MessageButtons::YesNo,
+                         MessageAnswer::Yes);
+        if (asksForName) {
+            expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map",
+                             c.failure == Failure::WriteFails ? "map/new" : "");
+        }
+        if (c.failure == Failure::WriteFails) {
+            injectWriteFailureAfter(0);
+            expectMessageBox("OpenFile() error", "Can't save map !", MessageButtons::Ok,
+                             MessageAnswer::Ok);
+        }
+        bool newMapDialogShown = false;
+        setDialogShownHook([&newMapDialogShown] {
+            newMapDialogShown = true;
+            clickInDialog(WidgetId::CancelButton);
+        });
+
+        sendCommand(c.command);
+        if (c.command == kCommandQuit) {
+            ASSERT_TRUE(quitRequested());
+            EXPECT_FALSE(askFinalQuestion());
+            EXPECT_FALSE(quitRequested());
+        }
+        injectWriteFailureAfter(-1);
+        setDialogShownHook(nullptr);
+
+        EXPECT_FALSE(newMapDialogShown);
+        EXPECT_EQ(gDocumentState, DocumentState::Modified);
+        EXPECT_EQ(gDocument.name, "a");
+        EXPECT_EQ(gDocument.tiles.at(0, 0), 0);
+        EXPECT_EQ(gEditor.zoom, 2);
+        ASSERT_TRUE(canvasExists(CanvasId::Map));
+        EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(192, 128));
+        EXPECT_EQ(statusLabelWidget()->text().toStdString(), statusBefore);
+        EXPECT_TRUE(menuItemEnabled(kCommandSave));
+        EXPECT_EQ(readWholeText("map/a.map"), original);
+        EXPECT_EQ(queryFile("map/new.map").kind, FileKind::Missing);
+        EXPECT_EQ(dingsPlayed(), 0);
+    }
 }
 
 TEST_F(FileCommandTest, ExportWritesTheMapFolderAndLeavesTheMapModified)

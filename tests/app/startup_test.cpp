@@ -161,7 +161,7 @@ TEST_F(EditorTest, CloseRequestAsksAboutAModifiedMapAndSavesOnYes)
     EXPECT_EQ(bytes.substr(11, 4), std::string(4, '\0'));
 }
 
-TEST_F(EditorTest, FinalQuestionOnANeverSavedMapShowsSaveAsAndMayBeCancelled)
+TEST_F(EditorTest, FinalQuestionOnANeverSavedMapShowsSaveAsAndCancellingKeepsTheEditor)
 {
     writeMap("map/a.map", "a", 12, 8);
     startEditor("map/a.map");
@@ -170,7 +170,7 @@ TEST_F(EditorTest, FinalQuestionOnANeverSavedMapShowsSaveAsAndMayBeCancelled)
     expectMessageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo,
                      MessageAnswer::Yes);
     expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map", "");
-    askFinalQuestion();
+    EXPECT_FALSE(askFinalQuestion());
     EXPECT_EQ(gDocumentState, DocumentState::Modified);
 }
 

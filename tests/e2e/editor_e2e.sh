@@ -2,7 +2,8 @@
 # Drives the real editor binary in a real window under Xvfb with a window
 # manager: quits an empty editor with a window-manager close, then paints a
 # map with real pointer events, exports it through the menu and checks the
-# exported bytes and the exit codes.
+# exported bytes; a question must survive Escape and its close box, and
+# SIGTERM must end the editor with a recovery copy of the painted map.
 # Usage: editor_e2e.sh EDITOR_BINARY DEMO_FOLDER
 set -uo pipefail
 editor=$1
@@ -33,24 +34,34 @@ mkdir -p "$work/tiles" "$work/map"
 cp "$demo/tiles/tiles.bmp" "$work/tiles/"
 cd "$work"
 
-# Starts the editor with the given arguments and waits for its window.
+# Starts the editor with the given arguments and waits for its window; its
+# standard error goes to $work/stderr.
 start_editor() {
-  "$editor" "$@" &
+  "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
   [ -n "$window" ] || fail "editor window not found"
-  sleep 1
+  # The editor centres its window once the window manager has framed it:
+  # wait until the window stays where it is.
+  local before="" now
+  for _ in $(seq 50); do
+    now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
+    [ -n "$before" ] && [ "$now" = "$before" ] && break
+    before=$now
+    sleep 0.2
+  done
 }
 
 # Waits for the editor to end and checks its exit code.
-expect_exit_zero() {
+expect_exit() {
   for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $1"
+  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $2"
   wait "$editor_pid"
   local code=$?
   editor_pid=""
-  [ "$code" -eq 0 ] || fail "exit code $code: $1"
+  [ "$code" -eq "$1" ] || fail "exit code $code instead of $1: $2"
 }
+expect_exit_zero() { expect_exit 0 "$1"; }
 
 close_window() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1
@@ -62,18 +73,6 @@ start_editor
 close_window
 expect_exit_zero "close without a map"
 
-# 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
-{
-  printf 'e2e\r\n'
-  printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
-  for _ in $(seq 96); do printf '\x05\x00\x00\x00'; done
-} > map/e2e.map
-start_editor map/e2e.map
-# The inside of the window on the screen (xdotool's own geometry counts the
-# frame twice under a reparenting window manager).
-origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
-
 # Menus and message boxes are windows of their own: each step waits for the
 # editor's windows to come and go instead of guessing how long it takes.
 wait_for_windows() {
@@ -84,41 +83,154 @@ wait_for_windows() {
   fail "$2"
 }
 
-# Opens the menu whose title lies at `x` in the menu bar and types a letter.
-choose_from_menu() {
-  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
-  wait_for_windows 2 "menu did not open"
-  xdotool key "$2"
-  wait_for_windows 1 "menu did not close"
+# The inside of a window on the screen (xdotool's own geometry counts the
+# frame twice under a reparenting window manager).
+inside_origin() {
+  origin_x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
 }
 
-# Tools menu: "f" chooses Fill.
-choose_from_menu 60 f
-# The middle of the map area lies on the centred 96 x 64 canvas whatever the
-# menu bar's height.
-xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
-sleep 0.3
-xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
-sleep 0.3
-xdotool click 1
-# File menu: "e" chooses Export...
-choose_from_menu 15 e
-for _ in $(seq 100); do [ -s map/e2e.z80 ] && break; sleep 0.1; done
-sleep 0.3
+# Types `letter` into an open menu until the editor's visible windows number
+# `count`: a menu that has just been mapped may not hold the keyboard yet,
+# and the letter is then lost.
+type_into_menu() {
+  local popup
+  for _ in $(seq 10); do
+    # The letter goes to the window with the input focus: give it to the
+    # newest of the editor's windows (the menu), whatever the grab did.
+    popup=$(xdotool search --onlyvisible --class tessellor 2>/dev/null | tail -n 1)
+    [ -n "$popup" ] && xdotool windowfocus "$popup" >/dev/null 2>&1
+    xdotool key "$1"
+    for _ in $(seq 20); do
+      [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$2" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "$3 (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
+}
 
-[ -f map/e2e.z80 ] || fail "no export written"
-expected=$(mktemp)
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
+{
+  printf 'e2e\r\n'
+  printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
+  for _ in $(seq 96); do printf '\x05\x00\x00\x00'; done
+} > map/e2e.map
+cp map/e2e.map "$work/original.map"
+expected_z80=$work/expected.z80
 {
   printf 'e2e:\r\n\t.db 12,8\r\n'
   for _ in $(seq 8); do printf '\t.db 0,0,0,0,0,0,0,0,0,0,0,0\r\n'; done
-} > "$expected"
-cmp -s "$expected" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
-rm -f "$expected"
+} > "$expected_z80"
+# The same map with every cell 0, as a recovery copy must hold it.
+expected_copy=$work/expected_copy.map
+{
+  printf 'e2e\r\n'
+  printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
+  head -c 384 /dev/zero
+} > "$expected_copy"
 
-# The map is Modified: closing asks to save; Escape answers No.
+# Opens the menu whose title lies at `x` in the menu bar and types a letter.
+choose_from_menu() {
+  # Letters go to the focused window: a new window may not have the focus yet.
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  inside_origin "$window"
+  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
+  wait_for_windows 2 "menu did not open"
+  type_into_menu "$2" 1 "menu did not close on $2"
+}
+
+# Starts the editor on map/e2e.map, fills the map with tile 0 and exports it
+# through the menu; returns once the export shows the painted cells, so the
+# map is Modified in the editor.
+paint_and_export() {
+  rm -f map/e2e.z80
+  start_editor map/e2e.map
+  inside_origin "$window"
+  # Tools menu: "f" chooses Fill.
+  choose_from_menu 60 f
+  # The middle of the map area lies on the centred 96 x 64 canvas whatever the
+  # menu bar's height.
+  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+  sleep 0.3
+  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+  sleep 0.3
+  xdotool click 1
+  # File menu: "e" chooses Export...
+  choose_from_menu 15 e
+  for _ in $(seq 100); do cmp -s "$expected_z80" map/e2e.z80 && break; sleep 0.1; done
+  [ -f map/e2e.z80 ] || fail "no export written"
+  cmp -s "$expected_z80" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
+}
+
+# Ends the editor with SIGTERM and checks that it ended by that signal, that
+# its recovery copy (named on standard error) holds the painted cells and is
+# not an earlier copy, and that the map's own file is untouched.
+terminate_and_check_copy() {
+  kill -TERM "$editor_pid"
+  expect_exit 143 "SIGTERM $1"
+  local copy
+  copy=$(sed -n 's/^tessellor: unsaved map written to the recovery copy //p' "$work/stderr")
+  [ -n "$copy" ] || fail "no recovery copy named on standard error $1: $(cat "$work/stderr")"
+  case "$copy" in map/e2e.recovered-*.map) ;; *) fail "recovery copy $copy $1" ;; esac
+  cmp -s "$expected_copy" "$copy" || { od -c "$copy" | head; fail "recovery copy differs $1"; }
+  for earlier in "${copies[@]}"; do
+    [ "$earlier" != "$copy" ] || fail "recovery copy $copy written twice $1"
+    cmp -s "$expected_copy" "$earlier" || fail "earlier copy $earlier changed $1"
+  done
+  copies+=("$copy")
+  cmp -s "$work/original.map" map/e2e.map || fail "map file changed $1"
+}
+copies=()
+
+paint_and_export
+# The map is Modified: closing asks to save. Neither Escape nor the question's
+# close box answers the question: it stays, and the editor keeps running.
 close_window
 wait_for_windows 2 "no question before closing a modified map"
+question=$(xdotool getactivewindow)
+[ "$(xdotool getwindowname "$question")" = "Error" ] || fail "the question is not active"
 xdotool key Escape
-expect_exit_zero "close with a modified map"
-cmp -s <(head -c 6 map/e2e.map) <(printf 'e2e\r\n\x0c') || fail "map file changed"
+xdotool key alt+F4
+wait_for_windows 2 "the question did not survive Escape and its close box"
+kill -0 "$editor_pid" 2>/dev/null || fail "editor ended on Escape at the question"
+# 3. A signal ends it at once, the question still open, with a recovery copy.
+terminate_and_check_copy "with the question open"
+
+# 4. The same without a question, twice in a row: each run gets its own copy.
+paint_and_export
+terminate_and_check_copy "without a question"
+
+# 5. The new-map dialog publishes Motif hints that allow moving only, the
+# window manager offers no maximise for it, and when it is iconified all the
+# same (openbox keeps minimise for every dialog whatever the hints say) it
+# comes back together with the main window.
+start_editor
+inside_origin "$window"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
+wait_for_windows 2 "File menu did not open"
+type_into_menu n 2 "New did not open the new-map dialog"
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
+[ -n "$dialog" ] || fail "new-map dialog not shown"
+for _ in $(seq 100); do
+  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
+  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
+  sleep 0.1
+done
+case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
+case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
+xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
+  || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
+timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
+for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
+viewable "$dialog" || fail "the iconified dialog did not come back"
+viewable "$window" || fail "the main window stayed iconified"
+# "Annuler" ends the dialog; the editor then closes as usual.
+inside_origin "$dialog"
+xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
+wait_for_windows 1 "new-map dialog did not close on Annuler"
+close_window
+expect_exit_zero "close after the new-map dialog"
 echo "editor end-to-end: all checks passed"

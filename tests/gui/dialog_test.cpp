@@ -231,6 +231,47 @@ TEST_F(DialogTest, OpensCentredOnTheMainWindowAndStaysUsableWhileItIsDisabled)
     EXPECT_EQ(dialogSpinValue(WidgetId::WidthSpin), 0);
 }
 
+// Centred on the main window, then moved the least distance that brings it
+// wholly onto the screen (1600 x 1200 here).
+TEST_F(DialogTest, LiesWhollyOnTheMainWindowsScreen)
+{
+    enum class Edge { Centred, Low, High };  // per axis: where the dialog ends up
+    struct Case {
+        QPoint mainWindow;
+        Edge horizontal;
+        Edge vertical;
+    };
+    const Case cases[] = {
+        {{100, 100}, Edge::Centred, Edge::Centred},
+        {{1500, 1100}, Edge::High, Edge::High},
+        {{1400, 10}, Edge::High, Edge::Centred},
+        {{-600, -380}, Edge::Low, Edge::Low},
+    };
+    const QSize screen(1600, 1200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mainWindow.x() << ", " << c.mainWindow.y());
+        mainWindowWidget()->move(c.mainWindow);
+        const QRect owner = mainWindowWidget()->frameGeometry();
+        ASSERT_EQ(owner.topLeft(), c.mainWindow);
+        openDialog();
+        const QRect frame = dialogWindow()->frameGeometry();
+        EXPECT_EQ(dialogWindow()->size(), QSize(293, 79));
+        auto expected = [](Edge edge, int ownerStart, int ownerSize, int size, int screenSize) {
+            switch (edge) {
+            case Edge::Centred: return ownerStart + (ownerSize - size) / 2;
+            case Edge::Low: return 0;
+            case Edge::High: return screenSize - size;
+            }
+            return -1;
+        };
+        EXPECT_EQ(frame.left(),
+                  expected(c.horizontal, owner.left(), owner.width(), frame.width(), screen.width()));
+        EXPECT_EQ(frame.top(),
+                  expected(c.vertical, owner.top(), owner.height(), frame.height(), screen.height()));
+        destroyDialog();
+    }
+}
+
 // The pattern of the app's own dialog loop: block on the toolkit until a
 // button ends it, with the typing done by the shown hook.
 TEST_F(DialogTest, ShownHookScriptsTheDialogInsideABlockingLoop)

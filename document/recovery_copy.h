@@ -1,0 +1,19 @@
+#pragma once
+// The recovery copy of an unsaved map, written when the editor is ended from
+// outside (a signal) with a Modified map.
+
+#include <ctime>
+#include <string>
+
+#include "document/map_document.h"
+
+// The name of the recovery copy of `document`'s map written at `when` (local
+// time): beside the map's file, or in the map folder for a map without one,
+// as "<file or map name>.recovered-YYYYMMDD-HHMMSS.map", with "-2", "-3", ...
+// before ".map" when a file of that name already exists. It is never the
+// map's own file nor an existing file.
+std::string recoveryCopyPath(const MapDocument& document, std::time_t when);
+
+// Writes gDocument to a fresh recovery copy; returns its path, or "" when it
+// could not be written.
+std::string writeRecoveryCopy(std::time_t when);
