@@ -39,6 +39,10 @@ if(TESSELLOR_GUI)
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT editor)
   install(FILES packaging/tessellor.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT editor)
+  install(FILES packaging/org.example.tessellor.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT editor)
+  install(FILES packaging/tessellor-mime.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tessellor.xml COMPONENT editor)
   install(PROGRAMS packaging/tessellor-launch DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT editor)
   foreach(size 16 24 32 48)
     install(FILES resources/icons/app_${size}.png
