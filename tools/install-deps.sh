@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool openbox x11-utils
   fonts-wine
+  dpkg-dev file lintian appstream desktop-file-utils man-db
+  shared-mime-info xdg-utils libglib2.0-bin
 )
 
 missing=()
