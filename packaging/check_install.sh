@@ -146,14 +146,20 @@ fileType() {  # DATA_DIRS FILE
 }
 demo=$prefix/share/tessellor/demo
 cp "$demo/map/village.map" "$xdg/files/village.map"
+# Maps at the edges of what the type recognises: no name, the largest size,
+# the longest name.
+{ printf '\r\n\377\0\0\0\377\0\0\0'; head -c $((4 * 255 * 255)) /dev/zero; } > "$xdg/files/unnamed.map"
+{ printf "%0255d\r\n\014\0\0\0\010\0\0\0" 0; head -c $((4 * 12 * 8)) /dev/zero; } > "$xdg/files/long-name.map"
 # A picture whose pixels happen to hold a map's line end and size.
 cp "$demo/tiles/tiles.bmp" "$xdg/files/picture.map"
 printf 'x\r\n\020\0\0\0\014\0\0\0' | dd of="$xdg/files/picture.map" bs=1 seek=100 conv=notrunc status=none
 cp "$demo/ding.wav" "$xdg/files/sound.map"
 printf 'Memory Configuration\n\nName Origin Length\n*default* 0x0 0xffffffff\n' > "$xdg/files/linker.map"
 : > "$xdg/files/empty.map"
-[ "$(fileType "$xdg:/usr/share" "$xdg/files/village.map")" = application/x-tessellor-map ] ||
-  fail "a map is of type $(fileType "$xdg:/usr/share" "$xdg/files/village.map")"
+for file in village.map unnamed.map long-name.map; do
+  type=$(fileType "$xdg:/usr/share" "$xdg/files/$file")
+  [ "$type" = application/x-tessellor-map ] || fail "the map $file is of type $type"
+done
 for file in picture.map sound.map linker.map empty.map; do
   for others in /usr/share "$xdg/other:/usr/share"; do
     before=$(fileType "$others" "$xdg/files/$file")
