@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from a build and checks them as a distribution
 # would: both file names, a lintian run without errors or warnings, every
-# file in its place, a converter package without any desktop file or desktop
-# library, working programs, manual pages without warnings, and a copyright
-# and changelog that match the package.
+# file in its place, valid AppStream metadata, a converter package without any
+# desktop file or desktop library, working programs, manual pages without
+# warnings, and a copyright and changelog that match the package.
 # Usage: check_packages.sh BUILD_DIR (built and tested first)
 set -uo pipefail
 build=$1
@@ -82,6 +82,10 @@ for package in tessellor tessellor-cli; do
     [ -f "$page" ] && [ -z "$warnings" ] || fail "$(basename "$program"): no clean manual page: $warnings"
   done
 done
+
+# The editor's AppStream metadata with the desktop entry it launches.
+appstreamcli validate-tree --no-net "$scratch/tessellor" >/dev/null ||
+  fail "appstreamcli validate-tree: $(appstreamcli validate-tree --no-net "$scratch/tessellor")"
 
 # The converter's package serves build servers: no desktop file, and neither
 # its Depends nor its program names Qt, SDL or X11.
