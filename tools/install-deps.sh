@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool openbox x11-utils
+  xvfb xauth xdotool openbox x11-utils imagemagick
   fonts-wine
   dpkg-dev file lintian appstream desktop-file-utils man-db
   shared-mime-info xdg-utils libglib2.0-bin
