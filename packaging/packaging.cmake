@@ -25,6 +25,9 @@ endforeach()
 addGzipped(${CMAKE_SOURCE_DIR}/packaging/changelog ${packagingBinaryDir}/changelog.gz)
 list(APPEND packagingFiles ${packagingBinaryDir}/changelog.gz)
 add_custom_target(packaging_files ALL DEPENDS ${packagingFiles})
+add_test(NAME manual_pages
+  COMMAND ${CMAKE_SOURCE_DIR}/packaging/check_manual_pages.sh $<TARGET_FILE:tessellor-cli>
+    ${CMAKE_SOURCE_DIR}/docs/man)
 
 # Each package carries its own copyright and changelog.
 install(FILES packaging/copyright ${packagingBinaryDir}/changelog.gz
