@@ -1,5 +1,6 @@
 #pragma once
-// tessellor-cli: converts ".map" files to Z80 source and PNG pictures, reports
+// tessellor-cli: converts ".map" files to Z80 source, PNG pictures and TMX maps
+// (and TMX maps back), checks them for the build, reports
 // on them and makes empty ones, through the same reader, exporter and renderer
 // as the editor. Never prompts, never plays a sound.
 

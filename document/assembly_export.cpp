@@ -14,7 +14,6 @@ namespace {
 
 // The map folder as the file system names it.
 constexpr const char* kMapFolderPath = "map/";
-constexpr const char* kRowPrefix = "\t.db ";
 constexpr const char* kLineEnd = "\r\n";
 
 // Signed decimal without leading zeros, plus sign or spaces, whatever the locale.
@@ -40,23 +39,27 @@ void showExportFailure()
 }  // namespace
 
 // One line per row of the grid; a map without cells has none.
-std::string assemblySource(const MapDocument& document)
+std::string assemblySource(const MapDocument& document, std::string_view directive)
 {
     const TileGrid& tiles = document.tiles;
+    // A tab, the directive and one space open every data line.
+    std::string rowPrefix(1, '\t');
+    rowPrefix.append(directive);
+    rowPrefix += ' ';
     std::string out;
     // At most 11 characters and a comma per cell.
     out.reserve(document.name.size() + 32 + tiles.cells.size() * 12 +
-                static_cast<std::size_t>(tiles.height) * 7);
+                static_cast<std::size_t>(tiles.height + 1) * (rowPrefix.size() + 2));
     out += document.name;
     out += ':';
     out += kLineEnd;
-    out += kRowPrefix;
+    out += rowPrefix;
     appendNumber(out, document.width);
     out += ',';
     appendNumber(out, document.height);
     out += kLineEnd;
     for (int y = 0; y < tiles.height; ++y) {
-        out += kRowPrefix;
+        out += rowPrefix;
         for (int x = 0; x < tiles.width; ++x) {
             if (x > 0) {
                 out += ',';

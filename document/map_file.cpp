@@ -135,6 +135,18 @@ std::vector<std::uint8_t> encodeMapFile(const MapDocument& document)
     return out;
 }
 
+std::vector<std::uint8_t> renameMapFile(const std::uint8_t* data, std::size_t size, const std::string& name)
+{
+    std::size_t nameLength = 0;
+    const std::size_t rest = nameLineEnd(data, size, nameLength);
+    std::vector<std::uint8_t> out(name.begin(), name.end());
+    out.reserve(name.size() + 2 + (size - rest));
+    out.push_back(kCr);
+    out.push_back(kLf);
+    out.insert(out.end(), data + rest, data + size);
+    return out;
+}
+
 bool loadMapFile(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;

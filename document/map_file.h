@@ -25,6 +25,11 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
                    MapReadInfo* info = nullptr);
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document);
 
+// The file's bytes with its name line replaced by `name` and CR LF; every byte
+// after the old name line is kept as it was, so a damaged file stays damaged
+// in the same way and reads back with the same size and cells.
+std::vector<std::uint8_t> renameMapFile(const std::uint8_t* data, std::size_t size, const std::string& name);
+
 // Loads the file into gDocument and sets the state Saved; on failure shows
 // "ReadFile() error" / "Can't load map." and changes nothing.
 bool loadMapFile(const std::string& path);

@@ -1,8 +1,10 @@
 // Windows bitmap decoder: core, info and V4/V5 headers; 1, 4, 8, 16, 24 and
-// 32 bits per pixel; uncompressed or with bit-field masks; either row order.
-// Every size is checked in 64-bit arithmetic against the buffer before use.
+// 32 bits per pixel; uncompressed, with bit-field masks, or run-length encoded
+// (RLE8, RLE4); either row order. Every size is checked in 64-bit arithmetic
+// against the buffer before use.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "platform/image_file.h"
@@ -14,6 +16,8 @@ constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kMaxHeaderSize = 1024;
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
@@ -84,12 +88,17 @@ struct BmpLayout {
     Channel alpha;
 };
 
+bool isRunLength(const BmpLayout& layout)
+{
+    return layout.compression == kBiRle8 || layout.compression == kBiRle4;
+}
+
 // Reads the masks for bit-field images (or the fixed ones of plain 16 and 32
 // bits) and says where the colour table begins.
 bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t headerSize, BmpLayout& layout)
 {
     std::uint64_t tableStart = kFileHeaderSize + headerSize;
-    if (layout.compression == kBiRgb) {
+    if (layout.compression == kBiRgb || isRunLength(layout)) {
         if (layout.bitsPerPixel == 16) {
             layout.red = makeChannel(0x7C00);
             layout.green = makeChannel(0x03E0);
@@ -122,8 +131,9 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
     return true;
 }
 
-bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
+bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout, std::string& reason)
 {
+    reason = "not a readable BMP image";
     if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') {
         return false;
     }
@@ -145,7 +155,8 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
         layout.compression = readU32(data + 30);
         const std::uint32_t coloursUsed = readU32(data + 46);
         if (layout.compression != kBiRgb && layout.compression != kBiBitfields &&
-            layout.compression != kBiAlphaBitfields) {
+            layout.compression != kBiAlphaBitfields && !isRunLength(layout)) {
+            reason = "unknown BMP compression " + std::to_string(layout.compression);
             return false;
         }
         layout.paletteEntries = coloursUsed;
@@ -161,7 +172,21 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
         return false;
     }
+    if (isRunLength(layout)) {
+        if (bpp != (layout.compression == kBiRle8 ? 8 : 4)) {
+            reason = "RLE" + std::to_string(layout.compression == kBiRle8 ? 8 : 4) + " on " +
+                     std::to_string(bpp) + " bits per pixel";
+            return false;
+        }
+        // Run-length images are stored bottom-up only.
+        if (layout.topDown) {
+            reason = "a run-length BMP stored top-down";
+            return false;
+        }
+    }
     if (layout.width <= 0 || layout.height <= 0 || layout.width * layout.height > kMaxDecodedPixels) {
+        reason = "BMP size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                 " is empty or too large";
         return false;
     }
     // The colour table: at most 2^bpp entries and never past the pixel data
@@ -183,12 +208,21 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout)
     layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(bpp) + 31) / 32 * 4;
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * bpp + 7) / 8;
     if (layout.pixelOffset < kFileHeaderSize + headerSize || layout.pixelOffset > size) {
+        reason = "the BMP pixel data lies outside the file";
         return false;
+    }
+    if (isRunLength(layout)) {
+        return true;
     }
     const std::uint64_t needed =
         layout.rowBytes * static_cast<std::uint64_t>(layout.height - 1) + lastRowBytes;
-    return needed <= size - layout.pixelOffset;
+    if (needed > size - layout.pixelOffset) {
+        reason = "the BMP pixel data is cut short";
+        return false;
+    }
+    return true;
 }
+
 
 // Colour of table entry `index`; black when the table has no such entry.
 void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint32_t index, std::uint8_t* out)
@@ -202,6 +236,85 @@ void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint3
     out[1] = entry[1];
     out[2] = entry[0];
 }
+
+// Draws the codes of a run-length image into `image` through the colour
+// table. Runs and literal groups are clipped to the image; pixels that no
+// code reaches (after a delta, an early end of line or end of bitmap, or data
+// that stops without an end code) keep what the image held.
+struct RunLengthDecoder {
+    const std::uint8_t* file;
+    const BmpLayout& layout;
+    Image& image;
+    std::int64_t x = 0;
+    std::int64_t row = 0;  // counted from the bottom, as stored
+
+    void put(std::uint8_t index)
+    {
+        if (x < layout.width && row < layout.height) {
+            const auto y = static_cast<int>(layout.height - 1 - row);
+            paletteColour(file, layout, index, pixelAt(image, static_cast<int>(x), y));
+        }
+        ++x;
+    }
+
+    // The n-th pixel of a group whose bytes start at `bytes`.
+    std::uint8_t pixelOf(const std::uint8_t* bytes, std::uint64_t n) const
+    {
+        if (layout.compression == kBiRle8) {
+            return bytes[n];
+        }
+        return static_cast<std::uint8_t>((bytes[n / 2] >> ((n & 1) != 0 ? 0 : 4)) & 0x0F);
+    }
+
+    void putLiteral(const std::uint8_t* bytes, std::uint64_t pixels)
+    {
+        for (std::uint64_t n = 0; n < pixels && x < layout.width; ++n) {
+            put(pixelOf(bytes, n));
+        }
+    }
+
+    void decode(const std::uint8_t* data, std::uint64_t begin, std::uint64_t end)
+    {
+        const bool rle4 = layout.compression == kBiRle4;
+        std::uint64_t at = begin;
+        while (end - at >= 2 && row < layout.height) {
+            const std::uint8_t count = data[at];
+            const std::uint8_t code = data[at + 1];
+            at += 2;
+            if (count > 0) {
+                // A run repeats one byte: RLE8 one index, RLE4 two alternating.
+                for (std::uint64_t n = 0; n < count && x < layout.width; ++n) {
+                    put(rle4 ? static_cast<std::uint8_t>((code >> ((n & 1) != 0 ? 0 : 4)) & 0x0F) : code);
+                }
+                continue;
+            }
+            if (code == 0) {  // end of line
+                x = 0;
+                ++row;
+            } else if (code == 1) {  // end of bitmap
+                return;
+            } else if (code == 2) {  // delta: move right and up
+                if (end - at < 2) {
+                    return;
+                }
+                x += data[at];
+                row += data[at + 1];
+                at += 2;
+            } else {  // literal group of `code` pixels, padded to 16 bits
+                const std::uint64_t bytes = rle4 ? (code + 1u) / 2 : code;
+                if (end - at < bytes) {  // the data stops inside the group
+                    putLiteral(data + at, rle4 ? (end - at) * 2 : end - at);
+                    return;
+                }
+                putLiteral(data + at, code);
+                at += bytes + (bytes & 1);
+                if (at > end) {
+                    return;
+                }
+            }
+        }
+    }
+};
 
 // Decodes one file row into image row `out`; returns whether any alpha value
 // was non-zero (32 bits per pixel only).
@@ -261,18 +374,42 @@ bool decodeRow(const std::uint8_t* data, const BmpLayout& layout, const std::uin
     return anyAlpha;
 }
 
-}  // namespace
+// A run-length image: every pixel starts as colour 0 of the table, the
+// background of pixels the codes skip.
+void decodeRunLength(const std::uint8_t* data, std::size_t size, const BmpLayout& layout, Image& decoded)
+{
+    std::uint8_t background[3];
+    paletteColour(data, layout, 0, background);
+    for (int y = 0; y < decoded.height; ++y) {
+        std::uint8_t* out = pixelAt(decoded, 0, y);
+        for (int x = 0; x < decoded.width; ++x, out += 3) {
+            out[0] = background[0];
+            out[1] = background[1];
+            out[2] = background[2];
+        }
+    }
+    RunLengthDecoder decoder{data, layout, decoded};
+    decoder.decode(data, layout.pixelOffset, size);
+}
 
-bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image)
+// Decodes into `image`, or says why not.
+bool decodeInto(const std::uint8_t* data, std::size_t size, Image& image, std::string& reason)
 {
     BmpLayout layout;
-    if (data == nullptr || !readLayout(data, size, layout)) {
+    reason = "not a readable BMP image";
+    if (data == nullptr || !readLayout(data, size, layout, reason)) {
         return false;
     }
     const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
     Image decoded;
     if (!createImage(decoded, static_cast<int>(layout.width), static_cast<int>(layout.height), format)) {
+        reason = "not enough memory for the BMP image";
         return false;
+    }
+    if (isRunLength(layout)) {
+        decodeRunLength(data, size, layout, decoded);
+        image = std::move(decoded);
+        return true;
     }
     bool anyAlpha = false;
     for (std::int64_t y = 0; y < layout.height; ++y) {
@@ -291,4 +428,16 @@ bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image)
     }
     image = std::move(decoded);
     return true;
+}
+
+}  // namespace
+
+bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason)
+{
+    std::string why;
+    const bool decoded = decodeInto(data, size, image, why);
+    if (!decoded && reason != nullptr) {
+        *reason = why;
+    }
+    return decoded;
 }

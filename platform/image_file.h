@@ -15,8 +15,10 @@ constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 // decodes it. A BMP becomes Rgba32 when the file has 32 bits per pixel (alpha
 // all zero becomes opaque), Rgb24 otherwise; a PNG becomes Rgb24 when it has
 // neither alpha nor tRNS, Rgba32 otherwise. Any malformed input returns false.
+// 8- and 4-bit BMPs may be run-length encoded (RLE8, RLE4).
 bool decodeImage(const std::uint8_t* data, std::size_t size, Image& image);
-bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image);
+// A BMP that fails gives the cause in `reason` when one is asked for.
+bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& image);
 
 // Reads the whole file and decodes it; false when the file cannot be read or

@@ -9,8 +9,10 @@ packages=(
   libpng-dev zlib1g-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool openbox x11-utils imagemagick
+  xvfb xauth xdotool openbox x11-utils
   fonts-wine
+  libpugixml-dev libzstd-dev
+  tiled sdcc z80asm pasmo imagemagick
   dpkg-dev file lintian appstream desktop-file-utils man-db
   shared-mime-info xdg-utils libglib2.0-bin
 )

@@ -2,27 +2,32 @@
 # Regenerates the pictures of docs/images/ from the real editor: builds it when
 # needed, runs it under Xvfb with openbox in a temporary copy of demo/, drives
 # it with xdotool as a user would and captures its window with ImageMagick.
-# Usage: tools/make_screenshots.sh   (TESSELLOR_BUILD_DIR picks the build folder)
+# The last picture is the demo village converted by tessellor-cli and opened
+# in Tiled.
+# Usage: tools/make_screenshots.sh [tiled]   (tiled: only the Tiled picture;
+# TESSELLOR_BUILD_DIR picks the build folder)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSELLOR_BUILD_DIR:-$root/build}
 images=$root/docs/images
 
-for tool in Xvfb openbox xdotool xwininfo import cmake ninja; do
+for tool in Xvfb openbox xdotool xwininfo import cmake ninja tiled; do
   command -v "$tool" >/dev/null || {
-    echo "make_screenshots: $tool is missing (Debian: xvfb openbox xdotool x11-utils imagemagick cmake ninja-build)" >&2
+    echo "make_screenshots: $tool is missing (Debian: xvfb openbox xdotool x11-utils imagemagick cmake ninja-build tiled)" >&2
     exit 1
   }
 done
 
 [ -f "$build/build.ninja" ] ||
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tessellor
+cmake --build "$build" --target tessellor tessellor-cli
 editor=$build/app/tessellor
+cli=$build/cli/tessellor-cli
 
 work=$(mktemp -d /tmp/tessellor-guide.XXXXXX)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${tiled_pid:-}" ] && kill "$tiled_pid" 2>/dev/null
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -47,6 +52,8 @@ chmod 700 "$work/runtime"
 cp -r "$root/demo/." "$work/my-maps/"
 cd "$work/my-maps"
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/runtime
+# Tiled starts with its default settings, not the ones of this machine's user.
+export XDG_CONFIG_HOME=$work/config
 
 # Waits for a visible window whose title is exactly $1 and prints its id.
 wait_window() {
@@ -187,6 +194,29 @@ quit_editor() {
 
 away() { at 400 -100; pause; }
 
+# 9. The village as a TMX, opened in Tiled: the map enlarged, its layer and
+# its "name" property.
+tiled_picture() {
+  "$cli" to-tmx map/village.map -o map/village.tmx --tiles tiles/tiles.bmp
+  tiled map/village.tmx >/dev/null 2>&1 &
+  tiled_pid=$!
+  local window
+  window=$(wait_window 'village\.tmx.*')
+  xdotool windowsize "$window" 1270 960
+  pause 2
+  xdotool key --window "$window" ctrl+equal
+  pause 1.5
+  capture "$window" tiled_village
+  kill "$tiled_pid"
+  wait "$tiled_pid" 2>/dev/null || true
+  tiled_pid=""
+}
+
+if [ "${1:-}" = tiled ]; then
+  tiled_picture
+  exit 0
+fi
+
 rm -f "$images"/*.png
 mkdir -p "$images"
 
@@ -281,3 +311,5 @@ pause 1.5
 cp map/meadow.png "$images/meadow_screenshot.png"
 echo "docs/images/meadow_screenshot.png"
 quit_editor
+
+tiled_picture

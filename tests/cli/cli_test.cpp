@@ -1,14 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/assembly_export.h"
@@ -20,8 +17,7 @@
 #include "render/screenshot.h"
 #include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -32,62 +28,16 @@ const std::string kDemo = TESSELLOR_DEMO;
 const std::string kDemoSheet = kDemo + "/tiles/tiles.bmp";
 const std::string kInfoFixtures = std::string(TESSELLOR_TEST_DATA) + "/cli/info";
 
-struct ToolRun {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-std::string readStream(std::FILE* file)
-{
-    std::string text;
-    std::rewind(file);
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
-}
+using ToolRun = ProgramRun;
 
 // Runs tessellor-cli in the current folder with `arguments`; standard output
 // goes to `stdoutPath` when given, otherwise it is captured.
 ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
 {
-    std::string program = TESSELLOR_CLI;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
+    const ToolRun run = runProgram(TESSELLOR_CLI, std::move(arguments), stdoutPath);
+    if (run.status < 0) {
+        ADD_FAILURE() << "cannot run " << TESSELLOR_CLI;
     }
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    if (out == nullptr || err == nullptr) {
-        ADD_FAILURE() << "no temporary file for the output";
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutPath != nullptr) {
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
-    } else {
-        posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-    }
-    posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid) {
-        ADD_FAILURE() << "cannot run " << program;
-    } else {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    run.out = readStream(out);
-    run.err = readStream(err);
     return run;
 }
 
@@ -122,6 +72,14 @@ std::string oddTilesMap()
         bytes += le32(tile);
     }
     return bytes;
+}
+
+// A TMX of 2 x 1 cells whose map holds `property` before its tileset.
+std::string tmxWithName(const std::string& property)
+{
+    return "<?xml version=\"1.0\"?>\n<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+           "tileheight=\"8\">" + property + "<tileset firstgid=\"1\" source=\"t.tsx\"/><layer name=\"L\">"
+           "<data encoding=\"csv\">1,0</data></layer></map>\n";
 }
 
 class CliTest : public ScratchFolderTest {
@@ -171,6 +129,32 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"new", "a\rb", "12", "8", "-o", "x.map"}, "must not hold a line break"},
         {{"new", "\xe5\x9c\xb0\xe5\x9b\xb3", "12", "8", "-o", "x.map"}, "UTF-8 text whose characters Windows-1252 can hold"},
         {{"new", "bad\xff", "12", "8", "-o", "x.map"}, "UTF-8 text whose characters Windows-1252 can hold"},
+        {{"export", "a.map", "--directive", "d b"}, "the directive \"d b\" must be one word"},
+        {{"export", "a.map", "--directive", "\tdb"}, "must be one word without spaces or control"},
+        {{"export", "a.map", "--directive", "db\x01"}, "must be one word without spaces or control"},
+        {{"export", "a.map", "--directive", ""}, "the directive \"\" must be one word"},
+        {{"export", "a.map", "--directive"}, "option --directive needs a value"},
+        {{"png", "a.map", "-o", "x.png", "--directive", "db"}, "png: unknown option --directive"},
+        {{"check"}, "check: missing argument; usage: tessellor-cli check MAP [--tiles SHEET]"},
+        {{"check", "a.map", "-o", "x.txt"}, "check: unknown option -o"},
+        {{"check", "a.map", "b.map"}, "check: unexpected argument \"b.map\""},
+        {{"rename", "a.map"}, "rename: missing argument; usage: tessellor-cli rename MAP NAME [-o OUT]"},
+        {{"rename", "a.map", ""}, "the map name is empty"},
+        {{"rename", "a.map", "two\nlines"}, "must not hold a line break"},
+        {{"rename", "a.map", "\xe5\x9c\xb0"}, "UTF-8 text whose characters Windows-1252 can hold"},
+        {{"rename", "a.map", "n", "x"}, "rename: unexpected argument \"x\""},
+        {{"to-tmx", "a.map", "-o", "a.tmx"}, "to-tmx: missing argument; usage: tessellor-cli to-tmx MAP -o OUT.tmx --tiles SHEET"},
+        {{"to-tmx", "a.map", "--tiles", "t.bmp"}, "to-tmx: missing argument"},
+        {{"to-tmx", "a.map", "-o", "a.tmx", "--tiles", "t.bmp", "--layer", "L"}, "to-tmx: unknown option --layer"},
+        {{"from-tmx", "a.tmx"}, "from-tmx: missing argument; usage: tessellor-cli from-tmx IN.tmx -o OUT.map"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--tiles", "t.bmp"}, "from-tmx: unknown option --tiles"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "x"}, "--empty \"x\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", ""}, "--empty \"\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "2147483648"}, "--empty \"2147483648\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--empty", "1.5"}, "--empty \"1.5\" is not a whole number"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--name", ""}, "the map name is empty"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--name", "\xe5\x9c\xb0"}, "Windows-1252 can hold"},
+        {{"from-tmx", "a.tmx", "-o", "a.map", "--layer"}, "option --layer needs a value"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -193,8 +177,11 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_THAT(run.out, StartsWith("Usage: tessellor-cli COMMAND"));
-        for (const char* synopsis : {"export MAP [-o OUT]", "png MAP -o OUT [--tiles SHEET]",
-                                     "info MAP", "new NAME WIDTH HEIGHT -o OUT"}) {
+        for (const char* synopsis :
+             {"export MAP [-o OUT] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
+              "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]",
+              "to-tmx MAP -o OUT.tmx --tiles SHEET",
+              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -217,6 +204,13 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
     writeFileBytes("map/huge.map", "huge\r\n" + le32(kMaxMapSide + 1) + le32(2));
     writeFileBytes("map/tall.map", "tall\r\n" + le32(1) + le32(kMaxMapSide + 1));
     writeFileBytes("map/flat.map", "flat\r\n" + le32(0) + le32(8));
+    writeFileBytes("map/empty.map", "");
+    writeFileBytes("odd.map", oddTilesMap());
+    writeFileBytes("iso.tmx", "<map orientation=\"isometric\" width=\"2\" height=\"2\"/>");
+    writeFileBytes("kanji.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe5\x9c\xb0\"/></properties>"));
+    writeFileBytes("two\nlines.tmx", tmxWithName(""));
+    writeFileBytes("\xe5\x9c\xb0.tmx", tmxWithName(""));
+    writeFileBytes("broken.tmx", "<map");
     writeFileBytes("corrupt.bmp", "BM" + std::string(60, '\x7f'));
     Image tiny;
     ASSERT_TRUE(createImage(tiny, 8, 16, PixelFormat::Rgb24));
@@ -233,6 +227,7 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
         std::string line;
     };
     const std::string tooLarge = ": the map is too large to load (the limit is 1024 x 1024 cells)";
+    const std::string empty = ": the file is empty, so it holds no map";
     const Case cases[] = {
         {{"export", "map/none.map", "-o", "out.z80"}, "map/none.map: cannot read the file"},
         {{"export", "map/none.map", "-o", "old.z80"}, "map/none.map: cannot read the file"},
@@ -254,6 +249,32 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
          "folder.png: cannot write the file"},
         {{"new", "n", "12", "8", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
         {{"export", "map/small.map", "-o", "map/"}, "map/: cannot write the file"},
+        {{"export", "map/empty.map", "-o", "old.z80"}, "map/empty.map" + empty},
+        {{"export", "map/empty.map", "--directive", "db"}, "map/empty.map" + empty},
+        {{"png", "map/empty.map", "-o", "out.png", "--tiles", kDemoSheet}, "map/empty.map" + empty},
+        {{"info", "map/empty.map"}, "map/empty.map" + empty},
+        {{"check", "map/empty.map"}, "map/empty.map" + empty},
+        {{"rename", "map/empty.map", "full", "-o", "out.map"}, "map/empty.map" + empty},
+        {{"check", "map/none.map"}, "map/none.map: cannot read the file"},
+        {{"check", "map/huge.map"}, "map/huge.map" + tooLarge},
+        {{"check", "map/small.map", "--tiles", "text.png"},
+         "text.png: the tile sheet is not a readable BMP or PNG image"},
+        {{"rename", "map/none.map", "n"}, "map/none.map: cannot read the file"},
+        {{"rename", "map/small.map", "n", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
+        {{"to-tmx", "odd.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "odd.map: cell 1,0 holds -1, which names no tile of the sheet (75 tiles)"},
+        {{"to-tmx", "map/empty.map", "-o", "o.tmx", "--tiles", kDemoSheet}, "map/empty.map" + empty},
+        {{"to-tmx", "map/flat.map", "-o", "o.tmx", "--tiles", kDemoSheet},
+         "map/flat.map: the map has no cells, so Tiled cannot hold it"},
+        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp: cannot read the tile sheet"},
+        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx: cannot read the file"},
+        {{"from-tmx", "iso.tmx", "-o", "o.map"}, "iso.tmx: the map is isometric: only orthogonal maps can be read"},
+        {{"from-tmx", "broken.tmx", "-o", "o.map"}, "broken.tmx: not well-formed XML (Error parsing start element tag at byte 3)"},
+        {{"from-tmx", "kanji.tmx", "-o", "o.map"},
+         "kanji.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
+         "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
+        {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -393,6 +414,200 @@ TEST_F(CliTest, NewWritesAnEmptyMapThatReadsBack)
                                 "\nheight: " + std::to_string(c.height) +
                                 "\ncells: " + std::to_string(cells) +
                                 "\nmin-tile: 0\nmax-tile: 0\nshort: no\nlong: no\n");
+    }
+}
+
+// Every data line takes the directive in place of ".db"; the rest is the
+// editor's export, byte for byte.
+TEST_F(CliTest, ExportWritesTheDirectiveGiven)
+{
+    writeFileBytes("odd.map", oddTilesMap());
+    const std::string rows[] = {"3,2", "0,-1,2147483647", "-2147483648,5,1000"};
+    for (const char* directive : {".db", "db", "defb", "DEFB", ".byte"}) {
+        SCOPED_TRACE(directive);
+        std::string expected = "odd:\r\n";
+        for (const std::string& row : rows) {
+            expected += std::string("\t") + directive + " " + row + "\r\n";
+        }
+        const ToolRun run = runTool({"export", "odd.map", "--directive", directive, "-o", "out.z80"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFileBytes("out.z80"), expected);
+    }
+    EXPECT_EQ(runTool({"export", "odd.map"}).out, runTool({"export", "odd.map", "--directive", ".db"}).out);
+}
+
+// check lists at most 20 flagged cells, counts each kind and names the other
+// faults; a clean map prints nothing and exits 0.
+TEST_F(CliTest, CheckReportsWhatABuildWouldGetWrong)
+{
+    // The demo sheet holds 75 whole tiles.
+    const auto mapOf = [](const std::string& name, int width, int height,
+                          const std::vector<std::int32_t>& cells) {
+        std::string bytes = name + "\r\n" + le32(width) + le32(height);
+        for (const std::int32_t cell : cells) {
+            bytes += le32(cell);
+        }
+        return bytes;
+    };
+    std::vector<std::int32_t> many(30 * 1, 256);
+    many[0] = 0;
+    std::string manyLines;
+    for (int x = 1; x <= 20; ++x) {
+        manyLines += std::to_string(x) + ",0: 256\n";
+    }
+    struct Case {
+        const char* title;
+        std::string bytes;
+        bool withSheet;
+        int status;
+        std::string report;  // after the "FILE:" line
+    };
+    const Case cases[] = {
+        {"clean", mapOf("town_1", 2, 2, {0, 1, 19, 255}), false, 0, ""},
+        {"clean with the sheet", mapOf("_t", 2, 1, {0, 74}), true, 0, ""},
+        {"bytes", mapOf("town", 2, 2, {256, -1, 255, 0}), false, 1,
+         "0,0: 256\n1,0: -1\ncells outside 0..255 (no .db byte holds them): 2\n"},
+        {"tiles beyond the sheet", mapOf("town", 3, 1, {75, 255, 74}), true, 1,
+         "0,0: 75\n1,0: 255\ncells naming no tile of SHEET (75 tiles): 2\n"},
+        {"both kinds", mapOf("town", 3, 1, {-5, 300, 7}), true, 1,
+         "0,0: -5\n1,0: 300\ncells outside 0..255 (no .db byte holds them): 2\n"
+         "cells naming no tile of SHEET (75 tiles): 2\n"},
+        {"at most 20 cells", mapOf("town", 30, 1, many), false, 1,
+         manyLines + "cells outside 0..255 (no .db byte holds them): 29\n"},
+        {"digit first", mapOf("1town", 1, 1, {0}), false, 1,
+         "the name \"1town\" is not an assembler label (a letter or _ first, then letters, digits and _)\n"},
+        {"empty name", mapOf("", 1, 1, {0}), false, 1,
+         "the name \"\" is not an assembler label (a letter or _ first, then letters, digits and _)\n"},
+        {"space and accent", mapOf("old t\xeate", 1, 1, {0}), false, 1,
+         "the name \"old t\xc3\xaate\" is not an assembler label (a letter or _ first, then letters, "
+         "digits and _)\n"},
+        {"short", mapOf("town", 2, 2, {1, 2, 3}), false, 1,
+         "the file is shorter than its size says: the missing cells read as 0\n"},
+        {"long", mapOf("town", 1, 1, {1, 2}), false, 1, "the file holds bytes after its last cell\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFileBytes("m.map", c.bytes);
+        std::vector<std::string> arguments{"check", "m.map"};
+        if (c.withSheet) {
+            arguments.insert(arguments.end(), {"--tiles", kDemoSheet});
+        }
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, "");
+        std::string report = c.report;
+        if (const std::size_t at = report.find("SHEET"); at != std::string::npos) {
+            report.replace(at, 5, kDemoSheet);
+        }
+        EXPECT_EQ(run.out, report.empty() ? "" : "m.map:\n" + report);
+    }
+    for (const char* name : {"small", "village"}) {
+        const ToolRun run = runTool({"check", kDemo + "/map/" + name + ".map", "--tiles", kDemoSheet});
+        EXPECT_EQ(run.status, 0) << name << run.out;
+    }
+}
+
+// rename changes the name line only: whatever follows it, damage included,
+// stays byte for byte.
+TEST_F(CliTest, RenameSetsTheNameAndKeepsEveryOtherByte)
+{
+    const std::string body = le32(3) + le32(1) + le32(7) + le32(-1) + le32(300);
+    struct Case {
+        const char* title;
+        std::string before;
+        std::vector<std::string> arguments;  // after "rename m.map"
+        std::string target;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"in place", "old\r\n" + body, {"new_name"}, "m.map", "new_name\r\n" + body},
+        {"to another file", "old\r\n" + body, {"Caf\xc3\xa9 \xe2\x82\xac", "-o", "out.map"}, "out.map",
+         "Caf\xe9 \x80\r\n" + body},
+        {"lf line", "old\n" + body, {"n"}, "m.map", "n\r\n" + body},
+        {"zero byte line", std::string("old\0", 4) + body, {"n"}, "m.map", "n\r\n" + body},
+        {"short file", "old\r\n" + body.substr(0, 13), {"n"}, "m.map", "n\r\n" + body.substr(0, 13)},
+        {"trailing bytes", "old\r\n" + body + "junk", {"n"}, "m.map", "n\r\n" + body + "junk"},
+        {"empty name line", "\r\n" + body, {"n"}, "m.map", "n\r\n" + body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFileBytes("m.map", c.before);
+        std::vector<std::string> arguments{"rename", "m.map"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFileBytes(c.target), c.after);
+        if (c.target != "m.map") {
+            EXPECT_EQ(readFileBytes("m.map"), c.before);
+        }
+        const MapDocument renamed = decodeFile(c.target);
+        const MapDocument original = decodeFile("m.map");
+        EXPECT_EQ(renamed.width, 3);
+        EXPECT_EQ(renamed.tiles.cells, original.tiles.cells);
+        // The exports differ in their label line only.
+        const auto dataLines = [](const std::string& source) { return source.substr(source.find("\r\n")); };
+        EXPECT_EQ(dataLines(runTool({"export", c.target}).out), dataLines(runTool({"export", "m.map"}).out));
+    }
+}
+
+// The imported name: --name, else the name property (even empty), else the
+// file's base name; in Windows-1252.
+TEST_F(CliTest, FromTmxNamesTheMap)
+{
+    writeFileBytes("Caf\xc3\xa9.tmx", tmxWithName(""));
+    writeFileBytes("named.tmx", tmxWithName("<properties><property name=\"name\" value=\"\xe2\x82\xac &amp; co\"/></properties>"));
+    writeFileBytes("blank.tmx", tmxWithName("<properties><property name=\"name\" value=\"\"/></properties>"));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{"from-tmx", "Caf\xc3\xa9.tmx", "-o", "o.map"}, "Caf\xe9"},
+        {{"from-tmx", "named.tmx", "-o", "o.map"}, "\x80 & co"},
+        {{"from-tmx", "blank.tmx", "-o", "o.map"}, ""},
+        {{"from-tmx", "named.tmx", "-o", "o.map", "--name", "\xc3\xa9t\xc3\xa9"}, "\xe9t\xe9"},
+        {{"from-tmx", "named.tmx", "-o", "o.map", "--empty", "-7"}, "\x80 & co"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const ToolRun run = runTool(c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string empty = c.arguments.back() == "-7" ? le32(-7) : le32(0);
+        EXPECT_EQ(readFileBytes("o.map"), c.name + "\r\n" + le32(2) + le32(1) + le32(0) + empty);
+    }
+}
+
+// Random maps go to TMX and back to identical bytes; the TMX names the sheet
+// by its path from the TMX's folder.
+TEST_F(CliTest, RandomMapsSurviveTheTmxRoundTrip)
+{
+    std::filesystem::create_directories("tiles");
+    std::filesystem::create_directories("levels/tmx");
+    std::filesystem::copy_file(kDemoSheet, "tiles/tiles.bmp");
+    const std::string letters = "abcXYZ_019 \xe9\xe8\xe0\xfc\xdf\xc6\x80\x8a\x9f\xff&<>\"'";
+    std::mt19937 random(1414);
+    for (int round = 0; round < 6; ++round) {
+        const int width = 1 + static_cast<int>(random() % 255);
+        const int height = 1 + static_cast<int>(random() % 255);
+        std::string bytes;
+        for (std::size_t i = 1 + random() % 16; i > 0; --i) {
+            bytes += letters[random() % letters.size()];
+        }
+        SCOPED_TRACE(bytes);
+        bytes += "\r\n" + le32(width) + le32(height);
+        for (int i = 0; i < width * height; ++i) {
+            bytes += le32(static_cast<std::int32_t>(random() % 75));
+        }
+        writeFileBytes("in.map", bytes);
+        const ToolRun out = runTool({"to-tmx", "in.map", "-o", "levels/tmx/m.tmx", "--tiles", "tiles/tiles.bmp"});
+        ASSERT_EQ(out.status, 0) << out.err;
+        EXPECT_THAT(readFileBytes("levels/tmx/m.tmx"),
+                    HasSubstr("<image source=\"../../tiles/tiles.bmp\" width=\"8\" height=\"600\"/>"));
+        const ToolRun back = runTool({"from-tmx", "levels/tmx/m.tmx", "-o", "back.map"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(readFileBytes("back.map"), bytes);
     }
 }
 

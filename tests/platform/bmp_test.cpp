@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -373,6 +374,126 @@ TEST(Bmp, FailureLeavesTheImageUnchanged)
     EXPECT_FALSE(decodeBmp(file.data(), file.size(), image));
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 2);
+}
+
+// A run-length file: the headers and colour table of `layout`, then `stream`
+// in place of the pixel rows.
+std::vector<std::uint8_t> writeRunLength(BmpSpec layout, const std::vector<std::uint8_t>& stream)
+{
+    layout.values.assign(static_cast<std::size_t>(layout.width) * std::abs(layout.height), 0);
+    std::vector<std::uint8_t> file = writeBmp(layout);
+    const std::uint32_t offset = file[10] | (file[11] << 8) | (file[12] << 16) | (file[13] << 24);
+    file.resize(offset);
+    file.insert(file.end(), stream.begin(), stream.end());
+    put32(file, 2, static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
+std::uint32_t tableColour(std::uint32_t index)
+{
+    return (index << 16) | ((255 - index) << 8) | ((index * 7) & 0xFF);
+}
+
+BmpSpec runLengthSpec(int bitsPerPixel, int width, int height)
+{
+    BmpSpec layout;
+    layout.bitsPerPixel = bitsPerPixel;
+    layout.compression = bitsPerPixel == 8 ? kRle8 : kRle4;
+    layout.width = width;
+    layout.height = height;
+    for (std::uint32_t i = 0; i < (1u << bitsPerPixel); ++i) {
+        layout.palette.push_back(tableColour(i));
+    }
+    return layout;
+}
+
+// Each stream is decoded to the expected indices, top row first (the file
+// stores the bottom row first); unreached pixels are index 0.
+TEST(Bmp, DecodesRunLengthStreams)
+{
+    struct Case {
+        const char* name;
+        int bitsPerPixel;
+        int width;
+        int height;
+        std::vector<std::uint8_t> stream;
+        std::vector<std::uint32_t> indices;
+    };
+    const Case cases[] = {
+        {"runs, end of line, end of bitmap", 8, 4, 2,
+         {4, 1, 0, 0, 2, 2, 2, 3, 0, 1}, {2, 2, 3, 3, 1, 1, 1, 1}},
+        {"literal groups, the odd one padded", 8, 4, 2,
+         {0, 3, 5, 6, 7, 0, 1, 8, 0, 0, 0, 4, 9, 10, 11, 12, 0, 1}, {9, 10, 11, 12, 5, 6, 7, 8}},
+        {"a delta skips pixels", 8, 4, 3,
+         {1, 1, 0, 2, 2, 1, 1, 2, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0}},
+        {"a run is clipped to its row", 8, 4, 2,
+         {9, 4, 0, 0, 2, 5, 0, 1}, {5, 5, 0, 0, 4, 4, 4, 4}},
+        {"a literal group is clipped to its row", 8, 2, 2,
+         {0, 3, 1, 2, 3, 0, 0, 0, 1, 4, 0, 1}, {4, 0, 1, 2}},
+        {"no end code", 8, 4, 2, {2, 7}, {0, 0, 0, 0, 7, 7, 0, 0}},
+        {"data stops inside a literal group", 8, 4, 2, {0, 4, 1, 2}, {0, 0, 0, 0, 1, 2, 0, 0}},
+        {"data stops inside a delta", 8, 4, 1, {1, 3, 0, 2, 1}, {3, 0, 0, 0}},
+        {"lines past the top are ignored", 8, 4, 1, {4, 1, 0, 0, 4, 2, 0, 1}, {1, 1, 1, 1}},
+        {"a delta past the top", 8, 4, 1, {0, 2, 0, 5, 1, 1}, {0, 0, 0, 0}},
+        {"empty stream", 8, 2, 1, {}, {0, 0}},
+        {"RLE4 runs alternate two indices", 4, 4, 2,
+         {4, 0x12, 0, 0, 3, 0x34, 0, 1}, {3, 4, 3, 0, 1, 2, 1, 2}},
+        {"RLE4 literal groups of nibbles, padded to 16 bits", 4, 4, 2,
+         {0, 3, 0x56, 0x70, 1, 0x80, 0, 0, 0, 5, 0x9A, 0xBC, 0xD0, 0, 0, 1},
+         {9, 10, 11, 12, 5, 6, 7, 8}},
+        {"RLE4 data stops inside a literal group", 4, 4, 1, {0, 4, 0xAB}, {10, 11, 0, 0}},
+        {"RLE4 delta", 4, 3, 2, {1, 0xF0, 0, 2, 1, 1, 1, 0xE0, 0, 1}, {0, 0, 14, 15, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> file = writeRunLength(runLengthSpec(c.bitsPerPixel, c.width, c.height), c.stream);
+        const std::vector<std::uint8_t> exact(file.begin(), file.end());
+        Image image;
+        std::string reason;
+        ASSERT_TRUE(decodeBmp(exact.data(), exact.size(), image, &reason)) << reason;
+        ASSERT_EQ(image.width, c.width);
+        ASSERT_EQ(image.height, c.height);
+        EXPECT_EQ(image.format, PixelFormat::Rgb24);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint32_t expected = tableColour(c.indices[static_cast<std::size_t>(y) * c.width + x]);
+                const Rgb got = pixelColour(image, x, y);
+                EXPECT_EQ((std::uint32_t{got.r} << 16) | (got.g << 8) | got.b, expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Bmp, RefusesRunLengthFilesWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        int bitsPerPixel;
+        std::uint32_t compression;
+        int width;
+        int height;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"RLE8 on 4 bits", 4, kRle8, 4, 2, "RLE8 on 4 bits per pixel"},
+        {"RLE4 on 8 bits", 8, kRle4, 4, 2, "RLE4 on 8 bits per pixel"},
+        {"stored top-down", 8, kRle8, 4, -2, "a run-length BMP stored top-down"},
+        {"100000 x 100000", 8, kRle8, 100000, 100000, "BMP size 100000 x 100000 is empty or too large"},
+        {"8193 x 8193", 4, kRle4, 8193, 8193, "BMP size 8193 x 8193 is empty or too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpSpec layout = runLengthSpec(c.bitsPerPixel, 1, 1);
+        layout.compression = c.compression;
+        std::vector<std::uint8_t> file = writeRunLength(layout, {1, 1, 0, 1});
+        put32(file, 18, static_cast<std::uint32_t>(c.width));
+        put32(file, 22, static_cast<std::uint32_t>(c.height));
+        Image image;
+        std::string reason;
+        EXPECT_FALSE(decodeBmp(file.data(), file.size(), image, &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(isEmpty(image));
+    }
 }
 
 }  // namespace
