@@ -13,6 +13,8 @@ packages=(
   fonts-wine
   libpugixml-dev libzstd-dev
   tiled sdcc z80asm pasmo imagemagick
+  dpkg-dev file lintian appstream desktop-file-utils man-db
+  shared-mime-info xdg-utils libglib2.0-bin
 )
 
 missing=()

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Opens a map the way a file manager does, under Xvfb with a window manager:
+# the installed editor, its desktop entry and map type registered in a scratch
+# data folder, and "gio open" on a map of a project folder whose tile sheet is
+# a single magenta tile. The editor must show the map with that tile sheet,
+# running in the project folder.
+# Usage: open_map_e2e.sh BUILD_DIR
+set -uo pipefail
+build=$1
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" --component editor >/dev/null || fail "cmake --install"
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"
+update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+export XDG_DATA_DIRS=$prefix/share:/usr/share PATH=$prefix/bin:$PATH
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+
+# The project: an 8 x 8 tile sheet of one magenta tile (24-bit BMP, rows of
+# blue, green, red), and a 12 x 8 map of that tile.
+project=$HOME/projects/meadow
+mkdir -p "$project/tiles" "$project/map"
+{
+  printf 'BM\366\0\0\0\0\0\0\0\066\0\0\0'
+  printf '\050\0\0\0\010\0\0\0\010\0\0\0\001\0\030\0\0\0\0\0\300\0\0\0\023\013\0\0\023\013\0\0\0\0\0\0\0\0\0\0'
+  for _ in $(seq 64); do printf '\377\0\377'; done
+} > "$project/tiles/tiles.bmp"
+{ printf 'meadow\r\n\014\0\0\0\010\0\0\0'; head -c $((4 * 12 * 8)) /dev/zero; } > "$project/map/meadow.map"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+gio open "$project/map/meadow.map" || fail "gio open found no program for the map"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
+[ -n "$window" ] || fail "no editor window"
+editor_pid=$(xdotool getwindowpid "$window")
+[ "$(readlink "/proc/$editor_pid/cwd")" = "$project" ] ||
+  fail "the editor runs in $(readlink "/proc/$editor_pid/cwd"), not in the map's project folder"
+[ -e "$HOME/Tessellor" ] && fail "the launcher made ~/Tessellor for a map of a project"
+
+# The window shows the 12 x 8 map at x1, 96 x 64 magenta pixels, once it has
+# painted it.
+magentaPixels() {
+  import -window "$window" -depth 8 rgb:- 2>/dev/null | od -A n -v -t x1 -w3 | grep -c '^ ff 00 ff$'
+}
+magenta=0
+for _ in $(seq 50); do
+  magenta=$(magentaPixels)
+  [ "$magenta" -ge $((96 * 64)) ] && break
+  sleep 0.2
+done
+[ "$magenta" -ge $((96 * 64)) ] ||
+  fail "the window shows $magenta magenta pixels: the map is not drawn with its project's tile sheet"
+echo "open map: all checks passed"
