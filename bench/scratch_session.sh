@@ -13,13 +13,8 @@ mkdir -p "$work/tiles" "$work/map"
 cp "$root/demo/tiles/tiles.bmp" "$work/tiles/"
 cd "$work"
 
+source "$root/tests/support/x_session.sh"
 start_display() {
-  local display=":$((500 + RANDOM % 400))"
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY=$display
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  start_x_session "$work" || { echo "Xvfb with openbox did not start" >&2; exit 1; }
+  pids+=("$xvfb_pid" "$wm_pid")
 }

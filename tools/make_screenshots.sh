@@ -35,15 +35,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "make_screenshots: $*" >&2; exit 1; }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
+# A display of our own.
+source "$root/tests/support/x_session.sh"
+start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 # The editor's working folder: a copy of demo/ under a plain name, since the
 # file dialogs show its path.

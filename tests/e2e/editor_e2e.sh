@@ -18,16 +18,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
+source "$(dirname "$0")/../support/x_session.sh"
+start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 mkdir -p "$work/tiles" "$work/map"

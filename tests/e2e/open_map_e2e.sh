@@ -38,13 +38,8 @@ mkdir -p "$project/tiles" "$project/map"
 } > "$project/tiles/tiles.bmp"
 { printf 'meadow\r\n\014\0\0\0\010\0\0\0'; head -c $((4 * 12 * 8)) /dev/zero; } > "$project/map/meadow.map"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+source "$(dirname "$0")/../support/x_session.sh"
+start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 gio open "$project/map/meadow.map" || fail "gio open found no program for the map"
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
