@@ -165,14 +165,15 @@ bool readMapBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-// Reads and decodes a ".map" file the way the editor opens one.
+// Reads and decodes a ".map" file the way the editor opens one, without the
+// editor's scratch grids.
 bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
 {
     std::vector<std::uint8_t> bytes;
     if (!readMapBytes(path, bytes)) {
         return false;
     }
-    if (!decodeMapFile(bytes.data(), bytes.size(), document, &info)) {
+    if (!decodeMapCells(bytes.data(), bytes.size(), document, &info)) {
         fail(path, info.refusal);
         return false;
     }

@@ -1,6 +1,8 @@
 #include "document/assembly_export.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -14,9 +16,14 @@ void appendNumber(std::string& out, std::int32_t value)
     out.append(digits, result.ptr);
 }
 
+// At most 11 characters and a comma per cell.
+constexpr std::size_t kMaxCellText = 12;
+
 }  // namespace
 
-// One line per row of the grid; a map without cells has none.
+// One line per row of the grid; a map without cells has none. Each row is
+// formatted into a buffer of its own and appended whole, which keeps the
+// per-number work to the digits.
 std::string assemblySource(const MapDocument& document, std::string_view directive)
 {
     const TileGrid& tiles = document.tiles;
@@ -25,8 +32,7 @@ std::string assemblySource(const MapDocument& document, std::string_view directi
     rowPrefix.append(directive);
     rowPrefix += ' ';
     std::string out;
-    // At most 11 characters and a comma per cell.
-    out.reserve(document.name.size() + 32 + tiles.cells.size() * 12 +
+    out.reserve(document.name.size() + 32 + tiles.cells.size() * kMaxCellText +
                 static_cast<std::size_t>(tiles.height + 1) * (rowPrefix.size() + 2));
     out += document.name;
     out += ':';
@@ -36,14 +42,17 @@ std::string assemblySource(const MapDocument& document, std::string_view directi
     out += ',';
     appendNumber(out, document.height);
     out += kLineEnd;
+    std::vector<char> row(static_cast<std::size_t>(std::max(tiles.width, 0)) * kMaxCellText);
     for (int y = 0; y < tiles.height; ++y) {
-        out += rowPrefix;
+        const std::int32_t* cell = tiles.cells.data() + static_cast<std::size_t>(y) * tiles.width;
+        char* end = row.data();
         for (int x = 0; x < tiles.width; ++x) {
-            if (x > 0) {
-                out += ',';
-            }
-            appendNumber(out, tiles.at(x, y));
+            end = std::to_chars(end, end + kMaxCellText, cell[x]).ptr;
+            *end++ = ',';
         }
+        out += rowPrefix;
+        // Every number but the last is followed by its comma.
+        out.append(row.data(), end - (tiles.width > 0 ? 1 : 0));
         out += kLineEnd;
     }
     return out;

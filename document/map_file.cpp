@@ -27,6 +27,24 @@ struct ByteReader {
         offset += available;
         return static_cast<std::int32_t>(value);
     }
+
+    // Fills `cells` in order: whole integers straight from the bytes, then
+    // the short or missing ones through readInt32.
+    void readInt32s(std::vector<std::int32_t>& cells)
+    {
+        const std::size_t whole = std::min(cells.size(), (size - offset) / 4);
+        const std::uint8_t* bytes = data + offset;
+        for (std::size_t i = 0; i < whole; ++i, bytes += 4) {
+            cells[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
+                                                 static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                                 static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                                 static_cast<std::uint32_t>(bytes[3]) << 24);
+        }
+        offset += 4 * whole;
+        for (std::size_t i = whole; i < cells.size(); ++i) {
+            cells[i] = readInt32();
+        }
+    }
 };
 
 // Offset just past the name line: the name ends at the first CR, LF or zero
@@ -76,8 +94,8 @@ std::uint64_t cellCount(std::int32_t width, std::int32_t height)
 
 }  // namespace
 
-bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                   MapReadInfo* info)
+bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                    MapReadInfo* info)
 {
     std::size_t nameLength = 0;
     ByteReader reader{data, size, nameLineEnd(data, size, nameLength)};
@@ -94,22 +112,15 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
 
     std::string name;
     TileGrid tiles;
-    TileGrid backup;
-    TileGrid preview;
     try {
         name.assign(reinterpret_cast<const char*>(data), nameLength);
     } catch (const std::bad_alloc&) {
         return refuse(info, kNoMemory);
     }
-    if (!makeZeroGrid(tiles, width, height) || !makeZeroGrid(backup, width, height) ||
-        !makeZeroGrid(preview, width, height)) {
+    if (!makeZeroGrid(tiles, width, height)) {
         return refuse(info, kNoMemory);
     }
-    for (int y = 0; y < tiles.height; ++y) {
-        for (int x = 0; x < tiles.width; ++x) {
-            tiles.at(x, y) = reader.readInt32();
-        }
-    }
+    reader.readInt32s(tiles.cells);
 
     if (info != nullptr) {
         const std::uint64_t announced = headerEnd + 4 * cellCount(width, height);
@@ -120,8 +131,29 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
     document.width = width;
     document.height = height;
     document.tiles = std::move(tiles);
-    document.backup = std::move(backup);
-    document.preview = std::move(preview);
+    document.backup = TileGrid{};
+    document.preview = TileGrid{};
+    return true;
+}
+
+bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                   MapReadInfo* info)
+{
+    MapDocument decoded;
+    if (!decodeMapCells(data, size, decoded, info)) {
+        return false;
+    }
+    const TileGrid& tiles = decoded.tiles;
+    if (!makeZeroGrid(decoded.backup, tiles.width, tiles.height) ||
+        !makeZeroGrid(decoded.preview, tiles.width, tiles.height)) {
+        return refuse(info, kNoMemory);
+    }
+    document.name = std::move(decoded.name);
+    document.width = decoded.width;
+    document.height = decoded.height;
+    document.tiles = std::move(decoded.tiles);
+    document.backup = std::move(decoded.backup);
+    document.preview = std::move(decoded.preview);
     return true;
 }
 

@@ -25,6 +25,11 @@ struct MapReadInfo {
 // be had.
 bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
                    MapReadInfo* info = nullptr);
+// What decodeMapFile decodes but the scratch grids: name, width, height and
+// tiles, with backup and preview left empty; for readers that only look at
+// the map, such as the converter.
+bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                    MapReadInfo* info = nullptr);
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document);
 
 // The file's bytes with its name line replaced by `name` and CR LF; every byte

@@ -214,6 +214,21 @@ TEST(MapFileCodec, DecodesEveryNameEndingAndDamagedFile)
         EXPECT_EQ(map.squareDirtyRect.xMax, 2);
         EXPECT_EQ(info.shorterThanAnnounced, c.shorter);
         EXPECT_EQ(info.longerThanAnnounced, c.longer);
+
+        // The converter's reader gives the same map without the scratch grids.
+        MapDocument cellsOnly = sentinelMap();
+        MapReadInfo cellsInfo;
+        ASSERT_TRUE(decodeMapCells(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                   cellsOnly, &cellsInfo));
+        EXPECT_EQ(cellsOnly.name, c.name);
+        EXPECT_EQ(cellsOnly.width, c.width);
+        EXPECT_EQ(cellsOnly.height, c.height);
+        expectSameGrid(cellsOnly.tiles, map.tiles);
+        expectSameGrid(cellsOnly.backup, TileGrid{});
+        expectSameGrid(cellsOnly.preview, TileGrid{});
+        EXPECT_EQ(cellsOnly.path, "keep.map");
+        EXPECT_EQ(cellsInfo.shorterThanAnnounced, c.shorter);
+        EXPECT_EQ(cellsInfo.longerThanAnnounced, c.longer);
     }
 }
 
