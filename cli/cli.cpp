@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "cli/progress_bar.h"
 #include "document/assembly_export.h"
@@ -150,30 +154,57 @@ int writeOutput(const std::string& out, const std::string& text)
     return writeOutput(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-// Reads a ".map" file's bytes; an empty file is refused, as the editor's
-// Open refuses it.
-bool readMapBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+constexpr const char* kCannotRead = "cannot read the file";
+
+// The ".map" file mapped for reading, if any. Reading bytes that another
+// program cut off meanwhile raises SIGBUS; the command then fails as a short
+// read would, instead of crashing.
+const char* gMappedPath = nullptr;
+
+// Only async-signal-safe calls.
+void onBusError(int)
 {
-    if (!readWholeFile(path, bytes)) {
-        fail(path, "cannot read the file");
+    for (const char* text : {"tessellor-cli: ", gMappedPath, ": ", kCannotRead, "\n"}) {
+        (void)!::write(STDERR_FILENO, text, std::strlen(text));
+    }
+    ::_exit(kExitFailed);
+}
+
+// Maps a ".map" file to read it without copying; an empty file is refused,
+// as the editor's Open refuses it. releaseMapFile ends the reading.
+bool mapMapFile(const std::string& path, MappedFile& file)
+{
+    if (!mapWholeFile(path, file)) {
+        fail(path, kCannotRead);
         return false;
     }
-    if (bytes.empty()) {
+    if (file.size == 0) {
         fail(path, "the file is empty, so it holds no map");
         return false;
     }
+    gMappedPath = path.c_str();
+    std::signal(SIGBUS, onBusError);
     return true;
+}
+
+void releaseMapFile(MappedFile& file)
+{
+    std::signal(SIGBUS, SIG_DFL);
+    gMappedPath = nullptr;
+    unmapFile(file);
 }
 
 // Reads and decodes a ".map" file the way the editor opens one, without the
 // editor's scratch grids.
 bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!readMapBytes(path, bytes)) {
+    MappedFile file;
+    if (!mapMapFile(path, file)) {
         return false;
     }
-    if (!decodeMapCells(bytes.data(), bytes.size(), document, &info)) {
+    const bool decoded = decodeMapCells(file.data, file.size, document, &info);
+    releaseMapFile(file);
+    if (!decoded) {
         fail(path, info.refusal);
         return false;
     }
@@ -441,11 +472,12 @@ int runRename(const Arguments& arguments)
     if (!parseMapName(arguments.operands[1], name)) {
         return kExitUsage;
     }
-    std::vector<std::uint8_t> bytes;
-    if (!readMapBytes(mapPath, bytes)) {
+    MappedFile file;
+    if (!mapMapFile(mapPath, file)) {
         return kExitFailed;
     }
-    const std::vector<std::uint8_t> renamed = renameMapFile(bytes.data(), bytes.size(), name);
+    const std::vector<std::uint8_t> renamed = renameMapFile(file.data, file.size, name);
+    releaseMapFile(file);
     return writeOutput(arguments.output.value_or(mapPath), renamed.data(), renamed.size());
 }
 
@@ -513,7 +545,7 @@ int runFromTmx(const Arguments& arguments)
     }
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile(tmxPath, bytes)) {
-        return fail(tmxPath, "cannot read the file");
+        return fail(tmxPath, kCannotRead);
     }
     TmxMap map;
     std::string reason;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,24 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// Opens a regular file of at most kMaxReadBytes for reading; -1 for any
+// other file or a failure.
+int openFileToRead(const std::string& path, std::size_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<std::int64_t>(status.st_size) > kMaxReadBytes) {
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::size_t>(status.st_size);
+    return fd;
 }
 
 // Splits "dir/name" into the folder (with its slash, or "" for the working
@@ -84,19 +103,14 @@ FileInfo queryFile(const std::string& path)
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t size = 0;
+    const int fd = openFileToRead(path, size);
     if (fd < 0) {
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        static_cast<std::int64_t>(status.st_size) > kMaxReadBytes) {
-        ::close(fd);
         return false;
     }
     std::vector<std::uint8_t> content;
     try {
-        content.resize(static_cast<std::size_t>(status.st_size));
+        content.resize(size);
     } catch (const std::bad_alloc&) {
         ::close(fd);
         return false;
@@ -116,6 +130,34 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     ::close(fd);
     bytes.swap(content);
     return true;
+}
+
+bool mapWholeFile(const std::string& path, MappedFile& file)
+{
+    std::size_t size = 0;
+    const int fd = openFileToRead(path, size);
+    if (fd < 0) {
+        return false;
+    }
+    void* data = nullptr;
+    if (size > 0) {
+        data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return false;
+    }
+    file.data = static_cast<const std::uint8_t*>(data);
+    file.size = size;
+    return true;
+}
+
+void unmapFile(MappedFile& file)
+{
+    if (file.data != nullptr) {
+        ::munmap(const_cast<std::uint8_t*>(file.data), file.size);
+    }
+    file = MappedFile{};
 }
 
 bool deleteFile(const std::string& path)

@@ -19,6 +19,19 @@ FileInfo queryFile(const std::string& path);
 // or a read returns fewer bytes than its size.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
+// A file's bytes mapped read-only into memory: what readWholeFile reads, but
+// without allocating and copying, for a large file read once. The bytes stay
+// valid until unmapFile, even when the file is replaced meanwhile; a program
+// that shortens the file in place makes reading the lost bytes raise SIGBUS.
+struct MappedFile {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+// False for every file readWholeFile refuses; an empty file maps with size 0.
+bool mapWholeFile(const std::string& path, MappedFile& file);
+void unmapFile(MappedFile& file);
+
 bool deleteFile(const std::string& path);
 
 // Replaces the file at `path` with `bytes`: the bytes go to a temporary file in

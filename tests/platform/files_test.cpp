@@ -92,6 +92,37 @@ TEST_F(Files, ReadWholeFileReadsFilesAndRefusesFoldersAndMissingFiles)
     EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
 }
 
+TEST_F(Files, MapWholeFileGivesTheBytesAReadGivesAndOutlivesAReplacement)
+{
+    std::string payload;
+    for (int i = 0; i < 70000; ++i) {
+        payload += static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(replaceFile(pathOf("big"), payload));
+    ASSERT_TRUE(replaceFile(pathOf("empty"), std::string()));
+    for (const char* name : {"big", "empty"}) {
+        MappedFile file;
+        ASSERT_TRUE(mapWholeFile(pathOf(name), file)) << name;
+        EXPECT_EQ(std::string(file.data, file.data + file.size), contentOf(pathOf(name))) << name;
+        unmapFile(file);
+        EXPECT_EQ(file.data, nullptr);
+        EXPECT_EQ(file.size, 0u);
+    }
+
+    // The editor saves by replacement: a mapped file keeps its old bytes.
+    MappedFile file;
+    ASSERT_TRUE(mapWholeFile(pathOf("big"), file));
+    ASSERT_TRUE(replaceFile(pathOf("big"), std::string("new")));
+    EXPECT_EQ(std::string(file.data, file.data + file.size), payload);
+    unmapFile(file);
+
+    for (const std::string& path : {folder, pathOf("missing")}) {
+        MappedFile refused;
+        EXPECT_FALSE(mapWholeFile(path, refused)) << path;
+        EXPECT_EQ(refused.data, nullptr);
+    }
+}
+
 TEST_F(Files, ReplaceCreatesOrReplacesAndKeepsPermissions)
 {
     const std::string path = pathOf("map.map");
