@@ -69,12 +69,12 @@ void showView(int zoom, bool grid)
     refreshView();
 }
 
-void sendMapEvent(CanvasEventKind kind, Cell cell)
+int sendMapEvent(CanvasEventKind kind, Cell cell)
 {
     const int edge = kTileSize * gEditor.zoom;
     const CanvasEvent event{kind, cell.x * edge + edge / 2, cell.y * edge + edge / 2};
     trackPointerInside(event);
-    onMapCanvasEvent(event);
+    return onMapCanvasEvent(event);
 }
 
 bool viewMatchesFullRebuild(bool withCursor)

@@ -32,8 +32,9 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
 void showView(int zoom, bool grid);
 
 // One map-canvas event at the centre of `cell`, through trackPointerInside
-// and onMapCanvasEvent as the event loop passes it.
-void sendMapEvent(CanvasEventKind kind, Cell cell);
+// and onMapCanvasEvent as the event loop passes it; returns the cells it
+// redrew.
+int sendMapEvent(CanvasEventKind kind, Cell cell);
 
 // Whether gViewImage equals the view built from scratch from gMapImage for
 // the current zoom, grid and hovered cell.

@@ -53,17 +53,20 @@ Cell stepCell(std::int64_t step, Cell first, Cell second)
 
 // A left-button stroke begun at `anchor` whose timed steps are pointer moves
 // alternating between `first` and `second`; the stroke ends after the loop.
-// Returns the number of steps taken.
-std::int64_t runStroke(benchmark::State& state, Cell anchor, Cell first, Cell second,
-                       bool fullRebuild)
+struct Stroke {
+    std::int64_t steps = 0;  // timed steps taken
+    std::int64_t drawn = 0;  // cells redrawn, the LeftDown's included
+};
+
+Stroke runStroke(benchmark::State& state, Cell anchor, Cell first, Cell second, bool fullRebuild)
 {
     gEditor.currentTile = kFirstTile;
     sendMapEvent(CanvasEventKind::PointerEnter, anchor);
-    sendMapEvent(CanvasEventKind::LeftDown, anchor);
+    std::int64_t drawn = sendMapEvent(CanvasEventKind::LeftDown, anchor);
     std::int64_t step = 0;
     for (auto _ : state) {
         gEditor.currentTile = stepTile(step);
-        sendMapEvent(CanvasEventKind::PointerMove, stepCell(step, first, second));
+        drawn += sendMapEvent(CanvasEventKind::PointerMove, stepCell(step, first, second));
         if (fullRebuild) {
             invalidateView();
             refreshViewWithCursor();
@@ -76,7 +79,7 @@ std::int64_t runStroke(benchmark::State& state, Cell anchor, Cell first, Cell se
     }
     sendMapEvent(CanvasEventKind::LeftUp, last);
     sendMapEvent(CanvasEventKind::LeftClick, last);
-    return step;
+    return Stroke{step, drawn};
 }
 
 void penStep(benchmark::State& state, bool fullRebuild)
@@ -87,12 +90,11 @@ void penStep(benchmark::State& state, bool fullRebuild)
     const MapArgs args = mapArgs(state);
     const Cell first{args.width / 2, args.height / 2};
     const Cell second{first.x + 1, first.y};
-    const std::uint64_t drawnBefore = drawnCellCount();
-    const std::int64_t steps = runStroke(state, first, first, second, fullRebuild);
-    const Cell last = stepCell(steps - 1, first, second);
+    const Stroke stroke = runStroke(state, first, first, second, fullRebuild);
+    const Cell last = stepCell(stroke.steps - 1, first, second);
     // LeftDown paints one cell and every step one more.
-    if (drawnCellCount() - drawnBefore != static_cast<std::uint64_t>(steps) + 1 ||
-        gDocument.tiles.at(last.x, last.y) != stepTile(steps - 1) ||
+    if (stroke.drawn != stroke.steps + 1 ||
+        gDocument.tiles.at(last.x, last.y) != stepTile(stroke.steps - 1) ||
         !viewMatchesFullRebuild(false)) {
         state.SkipWithError("the pen stroke did not paint as expected");
     }
@@ -121,7 +123,7 @@ void squareStep(benchmark::State& state, bool fullRebuild)
     const Cell first{anchor.x + side - 1, anchor.y + side - 1};
     const Cell second{first.x - 1, first.y};
     gEditor.activeTool = Tool::Square;
-    const std::int64_t steps = runStroke(state, anchor, first, second, fullRebuild);
+    const std::int64_t steps = runStroke(state, anchor, first, second, fullRebuild).steps;
     const Cell last = stepCell(steps - 1, first, second);
     const bool committed = gDocument.tiles.at(anchor.x, anchor.y) == stepTile(steps - 1) &&
                            gDocument.tiles.at(last.x, last.y) == stepTile(steps - 1) &&
@@ -176,17 +178,17 @@ void Fill(benchmark::State& state)
     const Cell centre{args.width / 2, args.height / 2};
     gEditor.activeTool = Tool::Fill;
     sendMapEvent(CanvasEventKind::PointerEnter, centre);
-    const std::uint64_t drawnBefore = drawnCellCount();
+    std::int64_t drawn = 0;
     std::int64_t step = 0;
     for (auto _ : state) {
         // The map holds tile 0 before even clicks and kFirstTile before odd ones.
         gEditor.currentTile = (step++ & 1) != 0 ? 0 : kFirstTile;
-        sendMapEvent(CanvasEventKind::LeftDown, centre);
+        drawn += sendMapEvent(CanvasEventKind::LeftDown, centre);
         sendMapEvent(CanvasEventKind::LeftUp, centre);
         sendMapEvent(CanvasEventKind::LeftClick, centre);
     }
-    const std::uint64_t cells = static_cast<std::uint64_t>(args.width) * args.height;
-    if (drawnCellCount() - drawnBefore != static_cast<std::uint64_t>(step) * cells ||
+    const std::int64_t cells = std::int64_t{args.width} * args.height;
+    if (drawn != step * cells ||
         !viewMatchesFullRebuild(false)) {
         state.SkipWithError("the fill did not change every cell once");
     }

@@ -38,22 +38,21 @@ void pickTile(int x, int y)
     refreshViewWithCursor();
 }
 
-void strokeStep(int x, int y)
+// Returns the cells redrawn.
+int strokeStep(int x, int y)
 {
     gDocumentState = DocumentState::Modified;
     updateCellStatus();
     gEditor.strokeActive = true;
     switch (gEditor.activeTool) {
     case Tool::Pen:
-        applyPen(x, y);
-        break;
+        return applyPen(x, y);
     case Tool::Square:
-        dragSquare(x, y);
-        break;
+        return dragSquare(x, y);
     case Tool::Fill:
-        applyFill(x, y);
-        break;
+        return applyFill(x, y);
     }
+    return 0;
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ void trackPointerInside(const CanvasEvent& event)
     }
 }
 
-void onMapCanvasEvent(const CanvasEvent& event)
+int onMapCanvasEvent(const CanvasEvent& event)
 {
     // The zoom is 0 only before the first map is opened, when no map canvas
     // exists; it is held at 1 so that the mapping never divides by zero.
@@ -82,7 +81,7 @@ void onMapCanvasEvent(const CanvasEvent& event)
     } else if (event.kind == CanvasEventKind::LeftUp) {
         endStroke();
     } else if (event.kind == CanvasEventKind::LeftDown || gEditor.strokeActive) {
-        strokeStep(cellX, cellY);
+        return strokeStep(cellX, cellY);
     } else if (event.kind == CanvasEventKind::RightUp) {
         refreshView();
     } else if (event.kind == CanvasEventKind::RightDown) {
@@ -90,4 +89,5 @@ void onMapCanvasEvent(const CanvasEvent& event)
     } else if (event.kind == CanvasEventKind::PointerMove) {
         updateCellStatus();
     }
+    return 0;
 }

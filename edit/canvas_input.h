@@ -5,4 +5,5 @@
 #include "platform/shell/canvas_event.h"
 
 void trackPointerInside(const CanvasEvent& event);
-void onMapCanvasEvent(const CanvasEvent& event);
+// Returns how many cells of the map picture the event redrew.
+int onMapCanvasEvent(const CanvasEvent& event);

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Changes and draws one cell of the region; false when it is not part of it.
-bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile)
+// Changes and draws one cell of the region, counting it in `drawn`; false
+// when it is not part of the region.
+bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile, int& drawn)
 {
     if (!isOnMap(gDocument, x, y)) {
         return false;
@@ -21,7 +22,7 @@ bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile)
         return false;
     }
     tile = newTile;
-    drawCell(x, y);
+    drawn += drawCell(x, y) ? 1 : 0;
     return true;
 }
 
@@ -29,11 +30,12 @@ bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 // `newTile`, drawing each changed cell once; no recursion. Each cell is
 // changed when it is first reached, before it waits on the heap stack for its
 // neighbours to be visited, so no cell is changed or drawn twice and the stack
-// never holds more cells than the region.
-void floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
+// never holds more cells than the region. Returns the cells drawn.
+int floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 {
-    if (!fillCell(x, y, newTile, oldTile)) {
-        return;
+    int drawn = 0;
+    if (!fillCell(x, y, newTile, oldTile, drawn)) {
+        return drawn;
     }
     try {
         std::vector<Cell> pending{Cell{x, y}};
@@ -45,7 +47,7 @@ void floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
                                         {cell.x, cell.y + 1},
                                         {cell.x, cell.y - 1}};
             for (const Cell& next : neighbours) {
-                if (fillCell(next.x, next.y, newTile, oldTile)) {
+                if (fillCell(next.x, next.y, newTile, oldTile, drawn)) {
                     pending.push_back(next);
                 }
             }
@@ -53,14 +55,17 @@ void floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
     } catch (const std::bad_alloc&) {
         // The region stays partly filled; every cell changed so far is drawn.
     }
+    return drawn;
 }
 
 }  // namespace
 
-void applyFill(int x, int y)
+int applyFill(int x, int y)
 {
+    int drawn = 0;
     if (isOnMap(gDocument, x, y)) {
-        floodFill(x, y, gEditor.currentTile, gDocument.tiles.at(x, y));
+        drawn = floodFill(x, y, gEditor.currentTile, gDocument.tiles.at(x, y));
     }
     refreshViewWithCursor();
+    return drawn;
 }

@@ -2,4 +2,6 @@
 
 #include <cstdint>
 
-void applyFill(int x, int y);
+// Fills the region of (x, y) with the current tile; returns how many cells of
+// the map picture it redrew.
+int applyFill(int x, int y);

@@ -36,14 +36,15 @@ void copyCells(const TileGrid& source, TileGrid& target, const CellRect& rect)
 
 }  // namespace
 
-void applyPen(int x, int y)
+int applyPen(int x, int y)
 {
     if (!isOnMap(gDocument, x, y)) {
-        return;
+        return 0;
     }
     gDocument.tiles.at(x, y) = gEditor.currentTile;
-    drawCell(x, y);
+    const bool drawn = drawCell(x, y);
     refreshViewWithCursor();
+    return drawn ? 1 : 0;
 }
 
 // One preview step. The drag's first step copies the map into `backup` and
@@ -51,11 +52,11 @@ void applyPen(int x, int y)
 // square is committed, so each step needs to touch only the cells of
 // squareDirtyRect to leave `tiles`, `backup` and `preview` as whole-grid
 // copies would.
-void dragSquare(int x, int y)
+int dragSquare(int x, int y)
 {
     MapDocument& map = gDocument;
     if (!isOnMap(map, x, y)) {
-        return;
+        return 0;
     }
     CellRect& dirty = map.squareDirtyRect;
     if (!squarePending()) {
@@ -77,14 +78,16 @@ void dragSquare(int x, int y)
             map.tiles.at(cx, cy) = gEditor.currentTile;
         }
     }
+    int drawn = 0;
     for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
         for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            drawCell(cx, cy);
+            drawn += drawCell(cx, cy) ? 1 : 0;
         }
     }
     refreshViewWithCursor();
     copyCells(map.tiles, map.preview, dirty);
     copyCells(map.backup, map.tiles, square);
+    return drawn;
 }
 
 // Writes the pending square into the map. Outside squareDirtyRect `preview`

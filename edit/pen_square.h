@@ -1,8 +1,9 @@
 #pragma once
-// The pen and square tools, run on cells of the map.
+// The pen and square tools, run on cells of the map. Each step returns how
+// many cells of the map picture it redrew.
 
-void applyPen(int x, int y);
-void dragSquare(int x, int y);
+int applyPen(int x, int y);
+int dragSquare(int x, int y);
 void commitSquare();
 // Forgets a pending square without writing it (creating or opening a map).
 void discardPendingSquare();

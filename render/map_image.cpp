@@ -12,8 +12,6 @@ Image gTileScratch;
 
 namespace {
 
-std::uint64_t gCellsDrawn = 0;
-
 // Pixel size of `cells` cells, or 0 when it does not fit an image side.
 int cellsToPixels(std::int32_t cells)
 {
@@ -85,14 +83,14 @@ void createMapImage()
     invalidateView();
 }
 
-void drawCell(int x, int y)
+bool drawCell(int x, int y)
 {
     if (!isOnMap(gDocument, x, y) || isEmpty(gMapImage)) {
-        return;
+        return false;
     }
     drawTile(gTileset, gDocument.tiles.at(x, y), gMapImage, x, y, gTileScratch);
-    ++gCellsDrawn;
     markCellChanged(x, y);
+    return true;
 }
 
 void redrawAllCells()
@@ -103,11 +101,6 @@ void redrawAllCells()
         }
     }
     refreshView();
-}
-
-std::uint64_t drawnCellCount()
-{
-    return gCellsDrawn;
 }
 
 bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image)

@@ -75,15 +75,14 @@ TEST_F(FillTest, FillsExactlyTheFourConnectedRegion)
         openText(c.before);
         Image picture = gMapImage;
         const auto before = gridRows(gDocument.tiles);
-        const std::uint64_t drawn = drawnCellCount();
         const int presents = presentCount(CanvasId::Map);
         gEditor.currentTile = 7;
         gEditor.hoverCell = c.start;
-        applyFill(c.start.x, c.start.y);
+        const int drawn = applyFill(c.start.x, c.start.y);
 
         const auto after = parseRows(c.after);
         EXPECT_EQ(gridRows(gDocument.tiles), after);
-        std::uint64_t changed = 0;
+        int changed = 0;
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 12; ++x) {
                 if (after[y][x] != before[y][x]) {
@@ -92,7 +91,7 @@ TEST_F(FillTest, FillsExactlyTheFourConnectedRegion)
                 }
             }
         }
-        EXPECT_EQ(drawnCellCount() - drawn, changed);
+        EXPECT_EQ(drawn, changed);
         EXPECT_TRUE(samePixels(gMapImage, picture));
         EXPECT_EQ(presentCount(CanvasId::Map), presents + 1);
         EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, c.start)));
@@ -104,9 +103,7 @@ TEST_F(FillTest, FillingAWholeLargeMapDrawsEachCellOnce)
     openMap("big", 255, 255, makeSheet(8, 16, false));
     gEditor.currentTile = 1;
     gEditor.hoverCell = Cell{0, 0};
-    const std::uint64_t drawn = drawnCellCount();
-    applyFill(0, 0);
-    EXPECT_EQ(drawnCellCount() - drawn, 65025u);
+    EXPECT_EQ(applyFill(0, 0), 65025);
     EXPECT_EQ(gDocument.tiles.cells, std::vector<std::int32_t>(65025, 1));
     Image rendered;
     ASSERT_TRUE(renderMapImage(gDocument, sheet, rendered));

@@ -184,12 +184,10 @@ TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)
     gEditor.currentTile = 0;
     gEditor.hoverCell = Cell{3, 3};
     Image picture = gMapImage;
-    const std::uint64_t drawn = drawnCellCount();
     // Drawn again over itself: with alpha the pixels change, so a skipped
     // redraw would show.
-    applyPen(3, 3);
+    EXPECT_EQ(applyPen(3, 3), 1);
     expectTileDrawn(picture, sheet, 0, 3, 3);
-    EXPECT_EQ(drawnCellCount(), drawn + 1);
     EXPECT_TRUE(samePixels(gMapImage, picture));
     EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, Cell{3, 3})));
 

@@ -135,13 +135,11 @@ TEST_F(MapImageTest, CellsOffTheMapAreIgnored)
     openMap(12, 8, makeSheet(8, 16, false));
     redrawAllCells();
     const Image before = gMapImage;
-    const std::uint64_t drawn = drawnCellCount();
     const Cell offMap[] = {{-2, -2}, {12, 0}, {0, -1}, {0, 8}, {INT_MIN, INT_MAX}};
     for (const Cell& cell : offMap) {
-        drawCell(cell.x, cell.y);
+        EXPECT_FALSE(drawCell(cell.x, cell.y));
     }
     EXPECT_TRUE(samePixels(gMapImage, before));
-    EXPECT_EQ(drawnCellCount(), drawn);
 }
 
 TEST_F(MapImageTest, MapWithoutCellsHasNoImageAndShowsNothing)
