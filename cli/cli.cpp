@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -138,15 +139,23 @@ std::string inQuotes(const std::string& text)
     return "\"" + text + "\"";
 }
 
-// Writes the result to OUT through replaceFile, so that a failed write leaves
-// no file (and an earlier OUT untouched), or to standard output for "-".
-int writeOutput(const std::string& out, const std::uint8_t* bytes, std::size_t size)
+// Writes the result, which `produce` hands piece by piece to the sink it is
+// given, to OUT through replaceFileWith, so that a failed write leaves no file
+// (and an earlier OUT untouched), or to standard output for "-".
+int writeOutputWith(const std::string& out, const std::function<bool(const ByteSink&)>& produce)
 {
     if (out == kStandardStreamName) {
-        const bool written = std::fwrite(bytes, 1, size, stdout) == size;
+        const bool written = produce([](const std::uint8_t* bytes, std::size_t size) {
+            return std::fwrite(bytes, 1, size, stdout) == size;
+        });
         return written ? kExitDone : fail("standard output", "cannot write");
     }
-    return replaceFile(out, bytes, size) ? kExitDone : fail(out, "cannot write the file");
+    return replaceFileWith(out, produce) ? kExitDone : fail(out, "cannot write the file");
+}
+
+int writeOutput(const std::string& out, const std::uint8_t* bytes, std::size_t size)
+{
+    return writeOutputWith(out, [bytes, size](const ByteSink& sink) { return sink(bytes, size); });
 }
 
 int writeOutput(const std::string& out, const std::string& text)
@@ -250,8 +259,12 @@ int runExport(const Arguments& arguments)
     if (!readMap(arguments.operands[0], document, info)) {
         return kExitFailed;
     }
-    return writeOutput(arguments.output.value_or(kStandardStreamName),
-                       assemblySource(document, directive));
+    // Written piece by piece, never held whole.
+    return writeOutputWith(arguments.output.value_or(kStandardStreamName), [&](const ByteSink& sink) {
+        return writeAssemblySource(document, directive, [&sink](std::string_view piece) {
+            return sink(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
+        });
+    });
 }
 
 // Reads a map that has cells, and the tile sheet to draw it with.

@@ -2,6 +2,8 @@
 // Z80 assembly source of a map: a label line, the size line and one ".db" line
 // per row, every line ending in CR LF.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,4 +15,13 @@ constexpr std::string_view kDefaultDirective = ".db";
 // The export with `directive` ("db", "defb", ...) in place of ".db" on every
 // data line; the default gives the editor's export byte for byte.
 std::string assemblySource(const MapDocument& document, std::string_view directive = kDefaultDirective);
+
+// writeAssemblySource hands out whole lines in pieces at least this long,
+// but for the last.
+constexpr std::size_t kAssemblyPieceBytes = 32 * 1024;
+
+// assemblySource in pieces handed in order to `sink`, for writing the export
+// without holding it whole; stops and returns false when the sink does.
+bool writeAssemblySource(const MapDocument& document, std::string_view directive,
+                         const std::function<bool(std::string_view piece)>& sink);
 

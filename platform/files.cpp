@@ -165,7 +165,7 @@ bool deleteFile(const std::string& path)
     return !path.empty() && ::unlink(path.c_str()) == 0;
 }
 
-bool replaceFile(const std::string& requestedPath, const std::uint8_t* bytes, std::size_t size)
+bool replaceFileWith(const std::string& requestedPath, const std::function<bool(const ByteSink&)>& produce)
 {
     const std::string path = linkTarget(requestedPath);
     std::string folder;
@@ -196,13 +196,24 @@ bool replaceFile(const std::string& requestedPath, const std::uint8_t* bytes, st
     if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(fd, bytes, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool produced = false;
+    try {
+        produced = produce([fd](const std::uint8_t* bytes, std::size_t size) { return writeAll(fd, bytes, size); });
+    } catch (const std::bad_alloc&) {
+        produced = false;
+    }
+    const bool written = produced && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
     return true;
+}
+
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
+{
+    return replaceFileWith(path, [bytes, size](const ByteSink& sink) { return sink(bytes, size); });
 }
 
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -3,6 +3,7 @@
 // and safe replacement of a file's contents.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ bool deleteFile(const std::string& path);
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool replaceFile(const std::string& path, const std::string& bytes);
+
+// Takes the next bytes of a file being written; false when they could not be
+// written.
+using ByteSink = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
+
+// replaceFile for contents made while they are written, so that they are never
+// held whole: `produce` hands them in order to the sink it is given and
+// returns false when it could not make or write them all (running out of
+// memory counts as that); the file is then abandoned as after a failed write.
+bool replaceFileWith(const std::string& path, const std::function<bool(const ByteSink&)>& produce);
 
 // The system call replaceFile writes with (POSIX write: bytes written, or -1
 // with errno). Tests put a failing one in its place; nullptr restores write.

@@ -57,6 +57,38 @@ TEST(AssemblySource, ExactBytes)
     }
 }
 
+// The export in pieces: whole lines, each piece but the last at least
+// kAssemblyPieceBytes long, together the same text; a sink that fails stops it.
+TEST(AssemblySource, PiecesAreWholeLinesThatMakeTheSameText)
+{
+    for (const int width : {64, 255, 1024}) {
+        SCOPED_TRACE(width);
+        MapDocument map = makeMap("m", width, 255, {});
+        for (std::size_t i = 0; i < map.tiles.cells.size(); ++i) {
+            map.tiles.cells[i] = static_cast<std::int32_t>(i * 2654435761u);  // every length and sign
+        }
+        std::vector<std::string> pieces;
+        ASSERT_TRUE(writeAssemblySource(map, "defb", [&pieces](std::string_view piece) {
+            pieces.emplace_back(piece);
+            return true;
+        }));
+        std::string joined;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_THAT(pieces[i], ::testing::EndsWith("\r\n")) << i;
+            if (i + 1 < pieces.size()) {
+                EXPECT_GE(pieces[i].size(), kAssemblyPieceBytes) << i;
+            }
+            joined += pieces[i];
+        }
+        EXPECT_EQ(joined, assemblySource(map, "defb"));
+        EXPECT_GT(pieces.size(), 1u);
+
+        int calls = 0;
+        EXPECT_FALSE(writeAssemblySource(map, "defb", [&calls](std::string_view) { return ++calls < 2; }));
+        EXPECT_EQ(calls, 2);
+    }
+}
+
 // A modified 12 x 8 map with a file of its own and a map folder; exporting must
 // leave the document, its path and its state alone.
 class Export : public ScratchFolderTest {

@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,47 @@ TEST_F(Files, FailedWriteAtAnyByteLeavesTheOldFileIntact)
     injectWriteFailureAfter(static_cast<std::int64_t>(payload.size()));
     EXPECT_TRUE(replaceFile(path, payload));
     EXPECT_EQ(contentOf(path), payload);
+}
+
+// Contents made while written: the pieces end up in order; a producer that
+// gives up, a write that fails mid-way or memory that runs out leave the old
+// file as it was and no temporary file.
+TEST_F(Files, ReplaceWithWritesThePiecesInOrderAndAbandonsTheFileOnAnyFailure)
+{
+    const std::string path = pathOf("target.z80");
+    const auto bytesOf = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
+    ASSERT_TRUE(replaceFileWith(path, [&](const ByteSink& sink) {
+        return sink(bytesOf("first "), 6) && sink(bytesOf(""), 0) && sink(bytesOf("second"), 6);
+    }));
+    EXPECT_EQ(contentOf(path), "first second");
+
+    struct Case {
+        const char* name;
+        std::int64_t writeLimit;  // -1: no write fails
+        std::function<bool(const ByteSink&)> produce;
+    };
+    const Case cases[] = {
+        {"producer gives up after a piece", -1,
+         [&](const ByteSink& sink) {
+             sink(bytesOf("x"), 1);
+             return false;
+         }},
+        {"second piece cannot be written", 3,
+         [&](const ByteSink& sink) { return sink(bytesOf("abc"), 3) && sink(bytesOf("def"), 3); }},
+        {"memory runs out", -1,
+         [&](const ByteSink& sink) -> bool {
+             sink(bytesOf("abc"), 3);
+             throw std::bad_alloc();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        injectWriteFailureAfter(c.writeLimit);
+        EXPECT_FALSE(replaceFileWith(path, c.produce));
+        injectWriteFailureAfter(-1);
+        EXPECT_EQ(contentOf(path), "first second");
+        EXPECT_EQ(listing(), std::vector<std::string>{"target.z80"});
+    }
 }
 
 TEST_F(Files, InjectedFaultStaysArmedAcrossCallsUntilSwitchedOff)
