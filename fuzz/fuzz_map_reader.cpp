@@ -103,6 +103,12 @@ void checkExport(const MapDocument& map)
                   source.size() >= 2 && source.compare(source.size() - 2, 2, "\r\n") == 0,
               "the export does not have one line per row");
     fuzzCheck(source.compare(0, map.name.size() + 1, map.name + ":") == 0, "the export's label is not the name");
+    std::string joined;
+    const bool written = writeAssemblySource(map, kDefaultDirective, [&joined](std::string_view piece) {
+        joined += piece;
+        return true;
+    });
+    fuzzCheck(written && joined == source, "the export in pieces differs from the export");
 }
 
 // Draws the map, enlarges it with the grid and a cursor box placed by the
@@ -141,13 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapDocument map;
     map.path = "kept.map";
     MapReadInfo info;
+    MapDocument cellsOnly;
+    MapReadInfo cellsInfo;
+    const bool cellsDecoded = decodeMapCells(data, size, cellsOnly, &cellsInfo);
     if (!decodeMapFile(data, size, map, &info)) {
         fuzzCheck(map.path == "kept.map" && map.name.empty() && map.width == 0 && map.tiles.cells.empty(),
                   "a refused file changed the document");
         fuzzCheck(info.refusal.rfind(".map: ", 0) == 0 && info.refusal.size() > 6, "a refused file gave no reason");
+        fuzzCheck(!cellsDecoded && cellsInfo.refusal == info.refusal, "the converter's reader takes a refused file");
         return 0;
     }
     fuzzCheck(map.path == "kept.map", "decoding changed the path");
+    // The converter's reader gives the same map, without the scratch grids.
+    fuzzCheck(cellsDecoded && cellsOnly.name == map.name && cellsOnly.width == map.width &&
+                  cellsOnly.height == map.height && cellsOnly.tiles.cells == map.tiles.cells &&
+                  cellsOnly.backup.cells.empty() && cellsOnly.preview.cells.empty() &&
+                  cellsInfo.shorterThanAnnounced == info.shorterThanAnnounced &&
+                  cellsInfo.longerThanAnnounced == info.longerThanAnnounced,
+              "the converter's reader reads the file differently");
     checkGrids(map);
     const std::uint64_t cells = cellCount(map.tiles);
     if (cells <= kMaxWrittenCells) {
