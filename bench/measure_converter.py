@@ -2,7 +2,8 @@
 """Whole-process CPU time of tessellor-cli on a 255 x 255 map, against Tiled.
 
 Makes a working folder with the demo tile sheet and a 255 x 255 map of random
-tiles, then runs, RUNS times each and in turn (so that all see the same load):
+tiles, then runs, RUNS times each and in turn (so that all see the same load),
+in a new random order each round:
   to-tmx    tessellor-cli to-tmx big.map -o big.tmx --tiles tiles/tiles.bmp
   from-tmx  tessellor-cli from-tmx big.tmx -o back.map
   tiled     tiled --export-map csv big.tmx big.csv   (offscreen), the reference
@@ -10,7 +11,10 @@ tiles, then runs, RUNS times each and in turn (so that all see the same load):
   --version tessellor-cli --version, against /bin/true
 and prints the median user + system CPU time of each process (start-up,
 reading, converting and writing included) and each one's ratio to its
-reference. Exits 1 when a ratio is above its target (the conversions 0.5 and
+reference. The order changes because a process can be charged for what the
+one before it left behind: on a virtual machine that hands freed memory back
+to its host, the process that follows Tiled (which frees some 100 MB at its
+exit) pays for getting that memory back, 2 to 3 ms in a trial. Exits 1 when a ratio is above its target (the conversions 0.5 and
 the export 0.1 of Tiled's time, --version 2 times /bin/true) or a run fails.
 
 Usage: bench/measure_converter.py [BUILD_DIR] [RUNS]   (default: build-bench, 15)
@@ -69,9 +73,11 @@ def main():
         }
         times = {name: [] for name in commands}
         cpu_seconds(commands["to-tmx"], work)
+        order = list(commands)
         for _ in range(runs):
-            for name, arguments in commands.items():
-                times[name].append(cpu_seconds(arguments, work))
+            chance.shuffle(order)
+            for name in order:
+                times[name].append(cpu_seconds(commands[name], work))
         with open(os.path.join(work, "big.map"), "rb") as a, open(os.path.join(work, "back.map"), "rb") as b:
             if a.read() != b.read():
                 sys.exit("from-tmx did not give back the map")
