@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/document_view.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/export_flow.h"
 #include "document/map_document.h"
@@ -76,7 +77,7 @@ bool handlePendingEvents()
 
 void handleEvent(const Event& event)
 {
-    if (event.window != WindowId::Main) {
+    if (event.window != kMainWindow) {
         return;
     }
     switch (event.kind) {
@@ -85,7 +86,7 @@ void handleEvent(const Event& event)
         dispatchCommand(event.commandId);
         break;
     case EventKind::Widget:
-        if (event.widget == WidgetId::MapCanvas) {
+        if (event.widget == kMapCanvas) {
             const int tileBefore = gEditor.currentTile;
             trackPointerInside(event.canvas);
             onMapCanvasEvent(event.canvas);
@@ -93,7 +94,7 @@ void handleEvent(const Event& event)
             if (gEditor.currentTile != tileBefore) {
                 revealCurrentTile();
             }
-        } else if (event.widget == WidgetId::PaletteCanvas) {
+        } else if (event.widget == kPaletteCanvas) {
             trackPointerInside(event.canvas);
             onPaletteCanvasEvent(event.canvas);
         }

@@ -42,13 +42,14 @@ struct CommandControls {
 struct ScrollerControls {
     QScrollArea* area = nullptr;
     QWidget* canvas = nullptr;  // owned by `area`
-    CanvasId canvasId = CanvasId::Map;
+    CanvasId canvasId = 0;
 };
 
 struct GuiState {
     int argc = 0;
     QApplication* app = nullptr;
     QMainWindow* mainWindow = nullptr;
+    WindowId mainWindowId = 0;  // as the application named it
     QWidget* clientArea = nullptr;  // central widget below the menu bar
     QMenuBar* menuBar = nullptr;
     QStyle* menuStyle = nullptr;  // shared by the menus, outlives them
@@ -60,6 +61,7 @@ struct GuiState {
     std::map<std::string, QMenu*> menus;  // by title (Windows-1252)
     std::map<ScrollerId, ScrollerControls> scrollers;
     QDialog* dialog = nullptr;
+    WindowId dialogId = 0;
     std::map<WidgetId, QWidget*> dialogWidgets;
     std::optional<QFont> defaultFont;
     std::function<void()> dialogShownHook;

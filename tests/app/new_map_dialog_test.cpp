@@ -13,6 +13,7 @@
 
 #include "app/command_ids.h"
 #include "app/new_map_dialog.h"
+#include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
 #include "platform/shell/gui.h"
@@ -68,16 +69,16 @@ TEST_F(EditorTest, OkIsEnabledExactlyWhileTheNameIsNotEmpty)
 {
     startEditor();
     std::vector<bool> okEnabled;
-    auto recordOk = [&okEnabled] { okEnabled.push_back(dialogWidget(WidgetId::OkButton)->isEnabled()); };
+    auto recordOk = [&okEnabled] { okEnabled.push_back(dialogWidget(kOkButton)->isEnabled()); };
     runDialogSteps({
         recordOk,
-        [] { typeInto(dialogWidget(WidgetId::NameField), "x"); },
+        [] { typeInto(dialogWidget(kNameField), "x"); },
         recordOk,
-        [] { QTest::keyClick(dialogWidget(WidgetId::NameField), Qt::Key_Backspace); },
+        [] { QTest::keyClick(dialogWidget(kNameField), Qt::Key_Backspace); },
         recordOk,
-        [] { typeInto(dialogWidget(WidgetId::NameField), "   "); },
+        [] { typeInto(dialogWidget(kNameField), "   "); },
         recordOk,
-        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(okEnabled, (std::vector<bool>{false, true, false, true}));
@@ -92,11 +93,11 @@ TEST_F(EditorTest, SpinBoxesKeepTheLastValidValue)
 {
     startEditor();
     runDialogSteps({
-        [] { typeInto(dialogWidget(WidgetId::NameField), "m"); },
-        [] { retype(WidgetId::WidthSpin, "300"); },
-        [] { retype(WidgetId::HeightSpin, "7"); },
-        [] { QTest::mouseClick(dialogSpinArrow(WidgetId::HeightSpin, true), Qt::LeftButton); },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+        [] { typeInto(dialogWidget(kNameField), "m"); },
+        [] { retype(kWidthSpin, "300"); },
+        [] { retype(kHeightSpin, "7"); },
+        [] { QTest::mouseClick(dialogSpinArrow(kHeightSpin, true), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocument.name, "m");
@@ -109,9 +110,9 @@ TEST_F(EditorTest, AnnulerLeavesTheDocumentAsItWas)
     writeMap("map/a.map", "a", 20, 10, 2);
     startEditor("map/a.map");
     runDialogSteps({
-        [] { typeInto(dialogWidget(WidgetId::NameField), "other"); },
-        [] { retype(WidgetId::WidthSpin, "40"); },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+        [] { typeInto(dialogWidget(kNameField), "other"); },
+        [] { retype(kWidthSpin, "40"); },
+        [] { QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
@@ -135,12 +136,11 @@ TEST_F(EditorTest, DialogHasItsTitleSizeAndWidgets)
             size = dialogWindow()->size();
             mainEnabled = mainWindowWidget()->isEnabled();
             dialogEnabled = dialogWindow()->isEnabled();
-            for (WidgetId id : {WidgetId::NameField, WidgetId::WidthSpin, WidgetId::HeightSpin,
-                                WidgetId::OkButton, WidgetId::CancelButton}) {
+            for (WidgetId id : {kNameField, kWidthSpin, kHeightSpin, kOkButton, kCancelButton}) {
                 geometries.push_back(geometryOf(id));
             }
         },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(title.toStdString(), "Nouvelle carte");
