@@ -56,8 +56,8 @@ void showResetToolState()
     setMenuItemChecked(kCommandGrid, false);
 }
 
-}  // namespace
-
+// The status bar, the palette and map areas and the commands that need a
+// map, with the tool, zoom and grid of a new view.
 void openDocumentView()
 {
     createStatusBar();
@@ -82,6 +82,8 @@ void openDocumentView()
     fitMapWheelStep();
     layoutView();
 }
+
+}  // namespace
 
 void fitMapWheelStep()
 {
