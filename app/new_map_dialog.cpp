@@ -4,6 +4,7 @@
 #include "document/map_document.h"
 #include "platform/shell/event_queue.h"
 #include "platform/shell/gui.h"
+#include "platform/shell/ui.h"
 
 namespace {
 
@@ -68,12 +69,16 @@ void runNewMapDialog()
         setDialogWidgetEnabled(kOkButton, nameGiven);
     }
 
-    if (okChosen && nameGiven) {
-        createNewMap(dialogText(kNameField), dialogSpinValue(kWidthSpin),
-                     dialogSpinValue(kHeightSpin));
-    }
+    // A map that cannot be made (no memory for its grids) leaves the document
+    // as it was; the user is told once the dialog has gone.
+    const bool notCreated = okChosen && nameGiven &&
+                            !createNewMap(dialogText(kNameField), dialogSpinValue(kWidthSpin),
+                                          dialogSpinValue(kHeightSpin));
     destroyDialog();
     discardWindowEvents(kNewMapDialog);
     setMainWindowEnabled(true);
     activateMainWindow();
+    if (notCreated) {
+        messageBox("CreateMap() error", "Can't create map.", MessageButtons::Ok);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "editor_fixture.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_access.h"
+#include "platform/shell/ui_script.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -61,6 +64,22 @@ void retype(WidgetId spin, const char* text)
 QRect geometryOf(WidgetId id)
 {
     return dialogWidget(id)->geometry();
+}
+
+// Types "b", 37 x 23 into the next new-map dialog and presses "Ok" while the
+// first grid of that size cannot be allocated; expects the message about it.
+void scriptNewMapWhoseGridsCannotBeAllocated()
+{
+    runDialogSteps({
+        [] { typeInto(dialogWidget(kNameField), "b"); },
+        [] { retype(kWidthSpin, "37"); },
+        [] { retype(kHeightSpin, "23"); },
+        [] {
+            failNextAllocationOf(37 * 23 * sizeof(std::int32_t));
+            QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton);
+        },
+    });
+    expectMessageBox("CreateMap() error", "Can't create map.", MessageButtons::Ok, MessageAnswer::Ok);
 }
 
 }  // namespace
@@ -151,4 +170,35 @@ TEST_F(EditorTest, DialogHasItsTitleSizeAndWidgets)
                                               QRect(141, 54, 40, 20), QRect(204, 1, 88, 24),
                                               QRect(204, 26, 88, 24)}));
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
+}
+
+TEST_F(EditorTest, MapThatCannotBeAllocatedLeavesTheOpenMapAndSaysSo)
+{
+    writeMap("map/a.map", "a", 20, 10, 2);
+    startEditor("map/a.map");
+    scriptNewMapWhoseGridsCannotBeAllocated();
+    sendCommand(kCommandNew);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.name, "a");
+    EXPECT_EQ(gDocument.path, "map/a.map");
+    EXPECT_EQ(gDocument.width, 20);
+    EXPECT_EQ(gDocument.height, 10);
+    EXPECT_EQ(gDocument.tiles.at(19, 9), 2);
+    // The view shows the same map again, and the editor takes input.
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(160, 80));
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
+    EXPECT_TRUE(menuItemEnabled(kCommandSaveAs));
+}
+
+TEST_F(EditorTest, MapThatCannotBeAllocatedWithNoMapOpenLeavesNone)
+{
+    startEditor();
+    scriptNewMapWhoseGridsCannotBeAllocated();
+    sendCommand(kCommandNew);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gDocumentState, DocumentState::NoMap);
+    EXPECT_FALSE(canvasExists(kMapCanvas));
+    EXPECT_FALSE(menuItemEnabled(kCommandSaveAs));
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
 }
