@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "platform/image.h"
 #include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 #include "platform/shell/ui.h"
 
 class QAction;
@@ -66,6 +68,8 @@ struct GuiState {
     std::optional<QFont> defaultFont;
     std::function<void()> dialogShownHook;
     QProgressBar* workProgressBar = nullptr;  // in the status bar while long work shows progress
+    // How long work must last before its progress shows, when a test chose it.
+    std::optional<std::chrono::milliseconds> workProgressDelay;
 };
 
 extern GuiState gGui;
