@@ -16,8 +16,8 @@
 
 namespace {
 
-// A scroll area whose wheel scrolls a set number of pixels per notch (whole
-// cells or tiles), sideways with Shift; the arrows keep their own step.
+// A scroll area whose wheel scrolls a set number of pixels per notch,
+// sideways with Shift; the arrows keep their own step.
 class CanvasScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
