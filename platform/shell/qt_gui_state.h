@@ -1,5 +1,5 @@
 #pragma once
-// State shared by the Qt implementation files of gui.h. Only platform/qt_*.cpp
+// State shared by the Qt implementation files of gui.h. Only platform/shell/qt_*.cpp
 // include it.
 
 #include <QFont>
