@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/document_view.h"
 #include "app/new_map_dialog.h"
+#include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "document/map_file_flow.h"
@@ -40,7 +41,7 @@ bool showAtZoom(int zoom)
     setToolButtonPressed(kCommandZoom1, zoom == 1);
     setToolButtonPressed(kCommandZoom2, zoom == 2);
     setToolButtonPressed(kCommandZoom3, zoom == 3);
-    resizeCanvas(CanvasId::Map, gMapImage.width * zoom, gMapImage.height * zoom);
+    resizeCanvas(kMapCanvas, gMapImage.width * zoom, gMapImage.height * zoom);
     fitMapWheelStep();
     invalidateView();
     return refreshView();

@@ -1,12 +1,14 @@
 #include "app/document_view.h"
 
 #include "app/command_table.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/ui.h"
 #include "render/map_image.h"
+#include "render/map_view.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
 
@@ -54,8 +56,8 @@ void showResetToolState()
     setMenuItemChecked(kCommandGrid, false);
 }
 
-}  // namespace
-
+// The status bar, the palette and map areas and the commands that need a
+// map, with the tool, zoom and grid of a new view.
 void openDocumentView()
 {
     createStatusBar();
@@ -70,34 +72,37 @@ void openDocumentView()
 
     int paletteWidth = gTileset.width * kPaletteScale;
     int paletteHeight = gTileset.height * kPaletteScale;
-    createScroller(ScrollerId::Palette, CanvasId::Palette, kPaletteLeft, kAreaTop, paletteWidth,
+    createScroller(kPaletteScroller, kPaletteCanvas, kPaletteLeft, kAreaTop, paletteWidth,
                    paletteHeight, false);
-    createPaletteSurface(paletteWidth, paletteHeight);
-    createScroller(ScrollerId::Map, CanvasId::Map, kMapLeft, kAreaTop, gMapImage.width,
-                   gMapImage.height, true);
-    setScrollerWheelStep(ScrollerId::Palette, kWheelCells * kTileSize * kPaletteScale);
+    createPaletteSurface(kPaletteCanvas, paletteWidth, paletteHeight);
+    createScroller(kMapScroller, kMapCanvas, kMapLeft, kAreaTop, gMapImage.width, gMapImage.height,
+                   true);
+    showViewOn(kMapCanvas);
+    setScrollerWheelStep(kPaletteScroller, kWheelCells * kTileSize * kPaletteScale);
     fitMapWheelStep();
     layoutView();
 }
 
+}  // namespace
+
 void fitMapWheelStep()
 {
-    setScrollerWheelStep(ScrollerId::Map, kWheelCells * kTileSize * gEditor.zoom);
+    setScrollerWheelStep(kMapScroller, kWheelCells * kTileSize * gEditor.zoom);
 }
 
 void revealCurrentTile()
 {
     const int edge = kTileSize * kPaletteScale;
-    revealCanvasArea(ScrollerId::Palette, {0, gEditor.currentTile * edge, edge, edge});
+    revealCanvasArea(kPaletteScroller, {0, gEditor.currentTile * edge, edge, edge});
 }
 
 void closeDocumentView()
 {
     destroyStatusBar();
     setMapCommandsEnabled(false, true);
-    destroyScroller(ScrollerId::Palette);
+    destroyScroller(kPaletteScroller);
     releasePaletteSurface();
-    destroyScroller(ScrollerId::Map);
+    destroyScroller(kMapScroller);
     gDocumentState = DocumentState::NoMap;
 }
 
@@ -106,8 +111,8 @@ void layoutView()
     WindowSize client = clientSize();
     int insideHeight = client.height + menuBarHeight();
     int areaHeight = insideHeight - kAreaBottomMargin;
-    placeScroller(ScrollerId::Palette, {kPaletteLeft, kAreaTop, kPaletteWidth, areaHeight});
-    placeScroller(ScrollerId::Map, {kMapLeft, kAreaTop, client.width - kMapRightMargin, areaHeight});
+    placeScroller(kPaletteScroller, {kPaletteLeft, kAreaTop, kPaletteWidth, areaHeight});
+    placeScroller(kMapScroller, {kMapLeft, kAreaTop, client.width - kMapRightMargin, areaHeight});
 }
 
 void showNewDocument()

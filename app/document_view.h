@@ -6,11 +6,11 @@
 // area, below it.
 constexpr int kToolbarHeight = 28;
 
-void openDocumentView();
 void closeDocumentView();
 void layoutView();
-// openDocumentView, then the palette and every cell drawn: what follows every
-// successful New, Open and command-line map.
+// Opens the view (status bar, palette and map areas, the commands that need a
+// map, the tool, zoom and grid of a new view), then draws the palette and
+// every cell: what follows every successful New, Open and command-line map.
 void showNewDocument();
 // One notch of the mouse wheel scrolls the map three cells at the current zoom.
 void fitMapWheelStep();

@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/document_view.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/export_flow.h"
 #include "document/map_document.h"
@@ -10,6 +11,7 @@
 #include "document/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
+#include "platform/shell/event_queue.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/ui.h"
 #include "render/screenshot_flow.h"
@@ -19,6 +21,86 @@ namespace {
 constexpr int kIdleSleepMilliseconds = 10;
 
 bool gQuitRequested = false;
+
+// Runs the command of a menu item or toolbar button.
+void dispatchCommand(int commandId)
+{
+    switch (commandId) {
+    case kCommandNew: newMap(); break;
+    case kCommandOpen: openMap(); break;
+    case kCommandSave: saveCurrentMap(); break;
+    case kCommandSaveAs: saveMapAs(); break;
+    case kCommandExport: exportCurrentMap(); break;
+    case kCommandExportAs: exportMapAs(); break;
+    case kCommandClose: closeMap(); break;
+    case kCommandQuit: gQuitRequested = true; break;
+    case kCommandGrid: toggleGrid(); break;
+    case kCommandScreenshot: saveScreenshot(); break;
+    case kCommandAbout: showAbout(); break;
+    case kCommandPen: selectTool(Tool::Pen); break;
+    case kCommandSquare: selectTool(Tool::Square); break;
+    case kCommandFill: selectTool(Tool::Fill); break;
+    case kCommandZoom1: selectZoom(1); break;
+    case kCommandZoom2: selectZoom(2); break;
+    case kCommandZoom3: selectZoom(3); break;
+    default: break;
+    }
+}
+
+// The Save command is enabled exactly while the map has unsaved changes.
+void updateSaveCommand()
+{
+    if (gDocumentState == DocumentState::NoMap) {
+        return;
+    }
+    bool modified = gDocumentState == DocumentState::Modified;
+    setMenuItemEnabled(kCommandSave, modified);
+    setToolButtonEnabled(kCommandSave, modified);
+}
+
+// Routes one event of the main window to its handler; events of other
+// windows are skipped.
+void handleEvent(const Event& event)
+{
+    if (event.window != kMainWindow) {
+        return;
+    }
+    switch (event.kind) {
+    case EventKind::Command:
+        gEditor.pointerInside = false;
+        dispatchCommand(event.commandId);
+        break;
+    case EventKind::Widget:
+        if (event.widget == kMapCanvas) {
+            const int tileBefore = gEditor.currentTile;
+            trackPointerInside(event.canvas);
+            onMapCanvasEvent(event.canvas);
+            // A tile picked from the map is shown on the palette.
+            if (gEditor.currentTile != tileBefore) {
+                revealCurrentTile();
+            }
+        } else if (event.widget == kPaletteCanvas) {
+            trackPointerInside(event.canvas);
+            onPaletteCanvasEvent(event.canvas);
+        }
+        break;
+    case EventKind::Resize:
+        gEditor.pointerInside = false;
+        if (gDocumentState != DocumentState::NoMap) {
+            layoutView();
+        }
+        break;
+    case EventKind::CloseRequest:
+        gQuitRequested = true;
+        break;
+    case EventKind::Activation:
+        gEditor.pointerInside = false;
+        break;
+    case EventKind::Other:
+        break;
+    }
+    updateSaveCommand();
+}
 
 // Takes the next pending event without waiting, toolkit events first.
 bool pollEvent(Event& event)
@@ -72,82 +154,6 @@ bool handlePendingEvents()
         handledAny = true;
     }
     return handledAny;
-}
-
-void handleEvent(const Event& event)
-{
-    if (event.window != WindowId::Main) {
-        return;
-    }
-    switch (event.kind) {
-    case EventKind::Command:
-        gEditor.pointerInside = false;
-        dispatchCommand(event.commandId);
-        break;
-    case EventKind::Widget:
-        if (event.widget == WidgetId::MapCanvas) {
-            const int tileBefore = gEditor.currentTile;
-            trackPointerInside(event.canvas);
-            onMapCanvasEvent(event.canvas);
-            // A tile picked from the map is shown on the palette.
-            if (gEditor.currentTile != tileBefore) {
-                revealCurrentTile();
-            }
-        } else if (event.widget == WidgetId::PaletteCanvas) {
-            trackPointerInside(event.canvas);
-            onPaletteCanvasEvent(event.canvas);
-        }
-        break;
-    case EventKind::Resize:
-        gEditor.pointerInside = false;
-        if (gDocumentState != DocumentState::NoMap) {
-            layoutView();
-        }
-        break;
-    case EventKind::CloseRequest:
-        gQuitRequested = true;
-        break;
-    case EventKind::Activation:
-        gEditor.pointerInside = false;
-        break;
-    case EventKind::Other:
-        break;
-    }
-    updateSaveCommand();
-}
-
-void dispatchCommand(int commandId)
-{
-    switch (commandId) {
-    case kCommandNew: newMap(); break;
-    case kCommandOpen: openMap(); break;
-    case kCommandSave: saveCurrentMap(); break;
-    case kCommandSaveAs: saveMapAs(); break;
-    case kCommandExport: exportCurrentMap(); break;
-    case kCommandExportAs: exportMapAs(); break;
-    case kCommandClose: closeMap(); break;
-    case kCommandQuit: gQuitRequested = true; break;
-    case kCommandGrid: toggleGrid(); break;
-    case kCommandScreenshot: saveScreenshot(); break;
-    case kCommandAbout: showAbout(); break;
-    case kCommandPen: selectTool(Tool::Pen); break;
-    case kCommandSquare: selectTool(Tool::Square); break;
-    case kCommandFill: selectTool(Tool::Fill); break;
-    case kCommandZoom1: selectZoom(1); break;
-    case kCommandZoom2: selectZoom(2); break;
-    case kCommandZoom3: selectZoom(3); break;
-    default: break;
-    }
-}
-
-void updateSaveCommand()
-{
-    if (gDocumentState == DocumentState::NoMap) {
-        return;
-    }
-    bool modified = gDocumentState == DocumentState::Modified;
-    setMenuItemEnabled(kCommandSave, modified);
-    setToolButtonEnabled(kCommandSave, modified);
 }
 
 bool askFinalQuestion()

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "platform/shell/event_queue.h"
-
 // Opens the command-line map (when `mapPath` is not empty), runs until Quit or
 // a close request, then asks about an unsaved map; when a Yes could not save
 // it, the loop goes on.
@@ -16,9 +14,6 @@ void openCommandLineMap(const std::string& mapPath);
 // Handles every event already pending (toolkit events included), without
 // sleeping; returns whether any was found. Tests pump the editor with it.
 bool handlePendingEvents();
-void handleEvent(const Event& event);
-void dispatchCommand(int commandId);
-void updateSaveCommand();
 bool quitRequested();
 // The last question before the editor ends: offers to save a Modified map.
 // True when the editor may end; false, with the quit request withdrawn, when

@@ -8,6 +8,7 @@
 #include "app/command_table.h"
 #include "app/document_view.h"
 #include "app/event_loop.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/recovery_copy.h"
@@ -121,7 +122,7 @@ void endOnSignal(int signal)
 
 bool buildMainWindow()
 {
-    if (!createMainWindow("Tessellor v0.1", kInsideWidth, kInsideHeight, appIcons())) {
+    if (!createMainWindow(kMainWindow, "Tessellor v0.1", kInsideWidth, kInsideHeight, appIcons())) {
         messageBox("OpenWindow() error", "Can't open editor.", MessageButtons::Ok);
         return false;
     }

@@ -1,25 +1,27 @@
 #include "app/new_map_dialog.h"
 
+#include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "platform/shell/event_queue.h"
 #include "platform/shell/gui.h"
+#include "platform/shell/ui.h"
 
 namespace {
 
 void buildNewMapDialog()
 {
     addDialogFrame({1, 1, 202, 38}, "Nom :");
-    addDialogTextField(WidgetId::NameField, {6, 16, 192, 20});
+    addDialogTextField(kNameField, {6, 16, 192, 20});
     addDialogFrame({1, 40, 202, 38}, "Dimensions :");
     addDialogLabel({6, 57, 42, 13}, "Largeur : ");
-    addDialogSpinBox(WidgetId::WidthSpin, {51, 54, 40, 20}, kMinNewMapWidth, kMaxNewMapSide,
+    addDialogSpinBox(kWidthSpin, {51, 54, 40, 20}, kMinNewMapWidth, kMaxNewMapSide,
                      kMinNewMapWidth);
     addDialogLabel({96, 57, 42, 13}, "Hauteur : ");
-    addDialogSpinBox(WidgetId::HeightSpin, {141, 54, 40, 20}, kMinNewMapHeight, kMaxNewMapSide,
+    addDialogSpinBox(kHeightSpin, {141, 54, 40, 20}, kMinNewMapHeight, kMaxNewMapSide,
                      kMinNewMapHeight);
-    addDialogButton(WidgetId::OkButton, {204, 1, 88, 24}, "Ok");
-    addDialogButton(WidgetId::CancelButton, {204, 26, 88, 24}, "Annuler");
-    setDialogWidgetEnabled(WidgetId::OkButton, false);
+    addDialogButton(kOkButton, {204, 1, 88, 24}, "Ok");
+    addDialogButton(kCancelButton, {204, 26, 88, 24}, "Annuler");
+    setDialogWidgetEnabled(kOkButton, false);
 }
 
 Event waitForNextEvent()
@@ -35,7 +37,7 @@ Event waitForNextEvent()
 
 void runNewMapDialog()
 {
-    if (!createDialog("Nouvelle carte", 293, 79)) {
+    if (!createDialog(kNewMapDialog, "Nouvelle carte", 293, 79)) {
         return;
     }
     buildNewMapDialog();
@@ -47,16 +49,16 @@ void runNewMapDialog()
     bool finished = false;
     while (!finished) {
         Event event = waitForNextEvent();
-        if (event.kind == EventKind::Widget && event.window == WindowId::NewMapDialog) {
+        if (event.kind == EventKind::Widget && event.window == kNewMapDialog) {
             switch (event.widget) {
-            case WidgetId::NameField:
-                nameGiven = !dialogText(WidgetId::NameField).empty();
+            case kNameField:
+                nameGiven = !dialogText(kNameField).empty();
                 break;
-            case WidgetId::OkButton:
+            case kOkButton:
                 okChosen = true;
                 finished = true;
                 break;
-            case WidgetId::CancelButton:
+            case kCancelButton:
                 okChosen = false;
                 finished = true;
                 break;
@@ -64,15 +66,19 @@ void runNewMapDialog()
                 break;
             }
         }
-        setDialogWidgetEnabled(WidgetId::OkButton, nameGiven);
+        setDialogWidgetEnabled(kOkButton, nameGiven);
     }
 
-    if (okChosen && nameGiven) {
-        createNewMap(dialogText(WidgetId::NameField), dialogSpinValue(WidgetId::WidthSpin),
-                     dialogSpinValue(WidgetId::HeightSpin));
-    }
+    // A map that cannot be made (no memory for its grids) leaves the document
+    // as it was; the user is told once the dialog has gone.
+    const bool notCreated = okChosen && nameGiven &&
+                            !createNewMap(dialogText(kNameField), dialogSpinValue(kWidthSpin),
+                                          dialogSpinValue(kHeightSpin));
     destroyDialog();
-    discardWindowEvents(WindowId::NewMapDialog);
+    discardWindowEvents(kNewMapDialog);
     setMainWindowEnabled(true);
     activateMainWindow();
+    if (notCreated) {
+        messageBox("CreateMap() error", "Can't create map.", MessageButtons::Ok);
+    }
 }

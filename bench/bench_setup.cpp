@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "edit/canvas_input.h"
 #include "edit/pen_square.h"
@@ -50,7 +51,9 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
         }
     }
     createMapImage();
-    createPaletteSurface(gTileset.width * kPaletteScale, gTileset.height * kPaletteScale);
+    createPaletteSurface(kPaletteCanvas, gTileset.width * kPaletteScale,
+                         gTileset.height * kPaletteScale);
+    showViewOn(kMapCanvas);
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;

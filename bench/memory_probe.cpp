@@ -14,6 +14,7 @@
 #include "app/command_ids.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/shell/event_queue.h"
@@ -56,8 +57,8 @@ int main(int argc, char** argv)
     }
     const std::int64_t openRss = statusBytes("VmRSS");
 
-    postCommand(kCommandZoom3);
-    postCommand(kCommandGrid);
+    postCommand(kMainWindow, kCommandZoom3);
+    postCommand(kMainWindow, kCommandGrid);
     for (int pass = 0; pass < kPaintPasses; ++pass) {
         handlePendingEvents();
         sleepMilliseconds(kPassMilliseconds);

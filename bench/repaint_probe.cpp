@@ -22,6 +22,7 @@
 #include "app/command_ids.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/shell/event_queue.h"
@@ -44,7 +45,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == canvasWidget(CanvasId::Map)) {
+        if (event->type() == QEvent::Paint && watched == canvasWidget(kMapCanvas)) {
             paints.push_back(Clock::now());
         }
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 1;
     }
     QTimer repaint;
-    QObject::connect(&repaint, &QTimer::timeout, [] { canvasWidget(CanvasId::Map)->update(); });
+    QObject::connect(&repaint, &QTimer::timeout, [] { canvasWidget(kMapCanvas)->update(); });
     repaint.start(kUpdateMilliseconds);
     PaintClock clock;
     qApp->installEventFilter(&clock);
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     clock.paints.clear();
     startUiScript();
     expectSaveDialog("Save as...", "", "Image (*.png)|*.png", "probe-shot");
-    postCommand(kCommandScreenshot);
+    postCommand(kMainWindow, kCommandScreenshot);
     const Clock::time_point start = Clock::now();
     handlePendingEvents();
     const Clock::time_point end = Clock::now();

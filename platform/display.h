@@ -1,11 +1,12 @@
 #pragma once
-// Showing an off-screen image on one of the editor's canvases. The view and
-// the palette hand their pixels over here; the desktop shell installs the
-// presenter that puts them on screen. Without one nothing is shown.
+// Showing an off-screen image on a canvas. The drawing code hands its pixels
+// over here; the desktop shell installs the presenter that puts them on
+// screen. Without one nothing is shown.
 
 #include "platform/image.h"
 
-enum class CanvasId { Map, Palette };
+// A canvas is known by the number the application gave it when creating it.
+using CanvasId = int;
 
 using CanvasPresenter = void (*)(CanvasId canvas, const Image& image, PixelRect changed);
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
-#include "platform/display.h"
 #include "render/box_outline.h"
 #include "render/map_image.h"
 #include "render/tileset.h"
@@ -32,6 +32,7 @@ struct ViewRecord {
 };
 
 ViewRecord gView;
+std::optional<CanvasId> gViewCanvas;
 
 // An inclusive pixel rectangle in 64 bits; empty while left > right.
 struct Span {
@@ -320,11 +321,18 @@ bool refresh(bool withCursor)
         addToSpan(changed, hover.x * edge, hover.y * edge, hover.x * edge + edge,
                   hover.y * edge + edge);
     }
-    presentCanvas(CanvasId::Map, gViewImage, clipSpan(changed, gViewImage));
+    if (gViewCanvas) {
+        presentCanvas(*gViewCanvas, gViewImage, clipSpan(changed, gViewImage));
+    }
     return true;
 }
 
 }  // namespace
+
+void showViewOn(CanvasId canvas)
+{
+    gViewCanvas = canvas;
+}
 
 bool refreshView()
 {

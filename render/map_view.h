@@ -5,11 +5,16 @@
 // before the new box is drawn; the result always equals a full rebuild.
 
 #include "document/editor_state.h"
+#include "platform/display.h"
 #include "platform/image.h"
 
 constexpr Rgb kGridGrey{192, 192, 192};
 
 extern Image gViewImage;
+
+// The canvas that shows the view from now on, by the application's name for
+// it; before the first call, refreshes show it nowhere.
+void showViewOn(CanvasId canvas);
 
 // Both return false, leaving the canvas as it was, when the view cannot be
 // made (too large to allocate); a map without cells has nothing to show and

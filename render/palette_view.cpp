@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "document/editor_state.h"
-#include "platform/display.h"
 #include "render/box_outline.h"
 #include "render/tileset.h"
 
@@ -14,6 +13,8 @@ Image gPaletteSurface;
 namespace {
 
 constexpr int kPaletteTileEdge = kTileSize * kPaletteScale;
+
+CanvasId gPaletteCanvas = 0;
 
 // gPaletteImage becomes the tile sheet enlarged kPaletteScale times, or empty
 // when that is no image size.
@@ -31,8 +32,9 @@ void buildPaletteImage()
 
 }  // namespace
 
-void createPaletteSurface(int width, int height)
+void createPaletteSurface(CanvasId canvas, int width, int height)
 {
+    gPaletteCanvas = canvas;
     releaseImage(gPaletteSurface);
     if (createImage(gPaletteSurface, width, height, PixelFormat::Rgb24)) {
         std::memset(gPaletteSurface.pixels.data(), 0xFF, gPaletteSurface.pixels.size());
@@ -53,6 +55,6 @@ void drawPalette()
     drawImage(gPaletteImage, gPaletteSurface, 0, 0);
     const std::int64_t top = std::int64_t{gEditor.currentTile} * kPaletteTileEdge;
     drawBoxOutlines(gPaletteSurface, 0, top, kPaletteTileEdge - 1);
-    presentCanvas(CanvasId::Palette, gPaletteSurface,
+    presentCanvas(gPaletteCanvas, gPaletteSurface,
                   PixelRect{0, 0, gPaletteSurface.width, gPaletteSurface.height});
 }

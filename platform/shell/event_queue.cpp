@@ -7,11 +7,6 @@ namespace {
 
 std::deque<Event> gQueue;
 
-bool isCanvas(WidgetId widget)
-{
-    return widget == WidgetId::MapCanvas || widget == WidgetId::PaletteCanvas;
-}
-
 // Same kind, window, widget and event type: the second is not queued.
 bool sameEventType(const Event& a, const Event& b)
 {
@@ -21,7 +16,8 @@ bool sameEventType(const Event& a, const Event& b)
     if (a.kind != EventKind::Widget) {
         return true;
     }
-    return isCanvas(a.widget) ? a.canvas.kind == b.canvas.kind : a.widgetEvent == b.widgetEvent;
+    // A canvas's events differ in their canvas event, other widgets' in their type.
+    return a.canvas.kind == b.canvas.kind && a.widgetEvent == b.widgetEvent;
 }
 
 }  // namespace
@@ -61,11 +57,11 @@ void discardWindowEvents(WindowId window)
                  gQueue.end());
 }
 
-void postCommand(int commandId)
+void postCommand(WindowId mainWindow, int commandId)
 {
     Event event;
     event.kind = EventKind::Command;
-    event.window = WindowId::Main;
+    event.window = mainWindow;
     event.commandId = commandId;
     postEvent(event);
 }

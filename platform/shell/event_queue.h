@@ -10,25 +10,18 @@
 #include "platform/shell/canvas_event.h"
 
 enum class EventKind { Command, Widget, Resize, CloseRequest, Activation, Other };
-enum class WindowId { Main, NewMapDialog, Other };
-enum class WidgetId {
-    None,
-    MapCanvas,
-    PaletteCanvas,
-    NameField,
-    WidthSpin,
-    HeightSpin,
-    OkButton,
-    CancelButton,
-    Other,
-};
+// Windows and widgets are known by the numbers the application gave them when
+// it created them (gui.h); their events carry those numbers back. A canvas
+// reports as the widget of its CanvasId, in the main window.
+using WindowId = int;
+using WidgetId = int;
 // What happened to a widget other than a canvas (canvases carry a CanvasEvent).
 enum class WidgetEventType { None, Changed, FocusIn, FocusOut, Clicked };
 
 struct Event {
     EventKind kind = EventKind::Other;
-    WindowId window = WindowId::Main;
-    WidgetId widget = WidgetId::None;
+    WindowId window = 0;
+    WidgetId widget = 0;                                // Widget
     int commandId = 0;                                  // Command
     WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
     CanvasEvent canvas;                                 // Widget, a canvas
@@ -36,10 +29,10 @@ struct Event {
 
 void postEvent(const Event& event);
 // Queues the command of a menu item or toolbar button of the main window.
-void postCommand(int commandId);
+void postCommand(WindowId mainWindow, int commandId);
 // Takes the oldest event; false when the queue is empty.
 bool takeEvent(Event& event);
 std::size_t pendingEventCount();
 void clearEvents();
-// Drops every pending event of one window (the new-map dialog when it closes).
+// Drops every pending event of one window (a dialog's, when it closes).
 void discardWindowEvents(WindowId window);

@@ -6,7 +6,9 @@
 // here; the implementation is the only code that includes Qt.
 //
 // Texts are Windows-1252 bytes. Widget positions are in pixels of the main
-// window's client area: the area below the menu bar.
+// window's client area: the area below the menu bar. Windows, widgets,
+// scrollers and canvases are named by the caller when it creates them; events
+// carry those names back (event_queue.h).
 
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ struct WindowSize {
     int height = 0;
 };
 
-enum class ScrollerId { Palette, Map };
+using ScrollerId = int;
 
 // Starts the toolkit and installs the UI backend of ui.h. When the toolkit
 // cannot open the display, prints one line naming it on standard error and
@@ -47,10 +49,11 @@ bool initGui(int& argc, char** argv);
 // Releases every window and widget and stops the toolkit.
 void shutDownGui();
 
-// Creates and shows the main window: its inside (menu bar included) is
-// insideWidth x insideHeight, which is also its minimum size; centred on the
-// screen (reduced to the screen when larger); icons in several sizes.
-bool createMainWindow(const std::string& title, int insideWidth, int insideHeight,
+// Creates and shows the main window, whose events carry `id`: its inside
+// (menu bar included) is insideWidth x insideHeight, which is also its minimum
+// size; centred on the screen (reduced to the screen when larger); icons in
+// several sizes.
+bool createMainWindow(WindowId id, const std::string& title, int insideWidth, int insideHeight,
                       const std::vector<Image>& appIcons);
 // Default font for widgets created from now on; false when it cannot be had.
 bool setDefaultWidgetFont(const std::string& face, int points);
@@ -80,9 +83,11 @@ void destroyStatusBar();
 bool statusBarExists();
 
 // A scroll area with a thin sunken border, a 1-pixel scroll step, holding one
-// canvas of canvasWidth x canvasHeight (white when created). With `centre`,
-// the canvas is centred on each axis where it is smaller than the visible
-// area; otherwise it sits at the top-left. Created at (x, y) with size 0 x 0.
+// canvas of canvasWidth x canvasHeight (white when created), whose pointer
+// events come as Widget events of the main window with `canvas` as the
+// widget. With `centre`, the canvas is centred on each axis where it is
+// smaller than the visible area; otherwise it sits at the top-left. Created
+// at (x, y) with size 0 x 0.
 void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
                     int canvasHeight, bool centre);
 void placeScroller(ScrollerId scroller, PixelRect geometry);
@@ -100,8 +105,9 @@ bool canvasExists(CanvasId canvas);
 
 // A child dialog owned by the main window, centred on it, with a fixed client
 // size and a title bar without buttons; Enter, Escape and the close box do
-// nothing. Its widgets report Widget events of WindowId::NewMapDialog.
-bool createDialog(const std::string& title, int clientWidth, int clientHeight);
+// nothing. Its widgets report Widget events of window `id`, each under the id
+// it was added with.
+bool createDialog(WindowId id, const std::string& title, int clientWidth, int clientHeight);
 void destroyDialog();
 void addDialogFrame(PixelRect geometry, const std::string& caption);
 void addDialogLabel(PixelRect geometry, const std::string& text);

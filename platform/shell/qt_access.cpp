@@ -16,6 +16,14 @@ QProgressBar* workProgressWidget()
     return gGui.workProgressBar;
 }
 
+void setWorkProgressDelay(int milliseconds)
+{
+    gGui.workProgressDelay.reset();
+    if (milliseconds >= 0) {
+        gGui.workProgressDelay = std::chrono::milliseconds(milliseconds);
+    }
+}
+
 QMainWindow* mainWindowWidget()
 {
     return gGui.mainWindow;

@@ -16,8 +16,8 @@
 
 namespace {
 
-// A scroll area whose wheel scrolls a set number of pixels per notch (whole
-// cells or tiles), sideways with Shift; the arrows keep their own step.
+// A scroll area whose wheel scrolls a set number of pixels per notch,
+// sideways with Shift; the arrows keep their own step.
 class CanvasScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -50,14 +50,9 @@ private:
     int pendingY_ = 0;
 };
 
-WidgetId canvasWidgetId(CanvasId canvas)
-{
-    return canvas == CanvasId::Map ? WidgetId::MapCanvas : WidgetId::PaletteCanvas;
-}
-
 class CanvasWidget : public QWidget {
 public:
-    explicit CanvasWidget(CanvasId canvas) : widgetId_(canvasWidgetId(canvas))
+    explicit CanvasWidget(CanvasId canvas) : canvas_(canvas)
     {
         setMouseTracking(true);
         // Every pixel is painted here: white where no image lies.
@@ -181,13 +176,13 @@ private:
         lastPosition_ = at;
         Event event;
         event.kind = EventKind::Widget;
-        event.window = WindowId::Main;
-        event.widget = widgetId_;
+        event.window = gGui.mainWindowId;
+        event.widget = canvas_;
         event.canvas = CanvasEvent{kind, at.x(), at.y()};
         postEvent(event);
     }
 
-    WidgetId widgetId_;
+    CanvasId canvas_;
     QImage image_;
     QPoint lastPosition_;
     bool entered_ = false;

@@ -147,20 +147,20 @@ public:
     {
         setValidator(new Cp1252Validator(this));
         connect(this, &QLineEdit::textChanged,
-                [id] { postWidgetEvent(WindowId::NewMapDialog, id, WidgetEventType::Changed); });
+                [id] { postWidgetEvent(gGui.dialogId, id, WidgetEventType::Changed); });
     }
 
 protected:
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
-        postWidgetEvent(WindowId::NewMapDialog, id_, WidgetEventType::FocusIn);
+        postWidgetEvent(gGui.dialogId, id_, WidgetEventType::FocusIn);
     }
 
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
-        postWidgetEvent(WindowId::NewMapDialog, id_, WidgetEventType::FocusOut);
+        postWidgetEvent(gGui.dialogId, id_, WidgetEventType::FocusOut);
     }
 
 private:
@@ -324,7 +324,7 @@ void centreOnMainWindow(QDialog* dialog)
 
 }  // namespace
 
-bool createDialog(const std::string& title, int clientWidth, int clientHeight)
+bool createDialog(WindowId id, const std::string& title, int clientWidth, int clientHeight)
 {
     if (gGui.app == nullptr || clientWidth <= 0 || clientHeight <= 0) {
         return false;
@@ -336,6 +336,7 @@ bool createDialog(const std::string& title, int clientWidth, int clientHeight)
     dialog->setWindowModality(Qt::ApplicationModal);
     applyDefaultFont(dialog);
     gGui.dialog = dialog;
+    gGui.dialogId = id;
     return true;
 }
 
@@ -388,9 +389,8 @@ void addDialogButton(WidgetId id, PixelRect geometry, const std::string& label)
         auto* button = new QPushButton(qtText(label), gGui.dialog);
         button->setAutoDefault(false);
         button->setDefault(false);
-        QObject::connect(button, &QPushButton::clicked, [id] {
-            postWidgetEvent(WindowId::NewMapDialog, id, WidgetEventType::Clicked);
-        });
+        QObject::connect(button, &QPushButton::clicked,
+                         [id] { postWidgetEvent(gGui.dialogId, id, WidgetEventType::Clicked); });
         addDialogWidget(button, qtRect(geometry));
         gGui.dialogWidgets[id] = button;
     }

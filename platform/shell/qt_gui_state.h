@@ -1,5 +1,5 @@
 #pragma once
-// State shared by the Qt implementation files of gui.h. Only platform/qt_*.cpp
+// State shared by the Qt implementation files of gui.h. Only platform/shell/qt_*.cpp
 // include it.
 
 #include <QFont>
@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "platform/image.h"
 #include "platform/shell/event_queue.h"
+#include "platform/shell/gui.h"
 #include "platform/shell/ui.h"
 
 class QAction;
@@ -42,13 +44,14 @@ struct CommandControls {
 struct ScrollerControls {
     QScrollArea* area = nullptr;
     QWidget* canvas = nullptr;  // owned by `area`
-    CanvasId canvasId = CanvasId::Map;
+    CanvasId canvasId = 0;
 };
 
 struct GuiState {
     int argc = 0;
     QApplication* app = nullptr;
     QMainWindow* mainWindow = nullptr;
+    WindowId mainWindowId = 0;  // as the application named it
     QWidget* clientArea = nullptr;  // central widget below the menu bar
     QMenuBar* menuBar = nullptr;
     QStyle* menuStyle = nullptr;  // shared by the menus, outlives them
@@ -60,10 +63,13 @@ struct GuiState {
     std::map<std::string, QMenu*> menus;  // by title (Windows-1252)
     std::map<ScrollerId, ScrollerControls> scrollers;
     QDialog* dialog = nullptr;
+    WindowId dialogId = 0;
     std::map<WidgetId, QWidget*> dialogWidgets;
     std::optional<QFont> defaultFont;
     std::function<void()> dialogShownHook;
     QProgressBar* workProgressBar = nullptr;  // in the status bar while long work shows progress
+    // How long work must last before its progress shows, when a test chose it.
+    std::optional<std::chrono::milliseconds> workProgressDelay;
 };
 
 extern GuiState gGui;

@@ -34,7 +34,7 @@ void postWindowEvent(EventKind kind)
 {
     Event event;
     event.kind = kind;
-    event.window = WindowId::Main;
+    event.window = gGui.mainWindowId;
     postEvent(event);
 }
 
@@ -264,7 +264,7 @@ void destroyMainWindowWidgets()
     gGui.menus.clear();
 }
 
-bool createMainWindow(const std::string& title, int insideWidth, int insideHeight,
+bool createMainWindow(WindowId id, const std::string& title, int insideWidth, int insideHeight,
                       const std::vector<Image>& appIcons)
 {
     if (gGui.app == nullptr || insideWidth <= 0 || insideHeight <= 0) {
@@ -287,6 +287,7 @@ bool createMainWindow(const std::string& title, int insideWidth, int insideHeigh
     gGui.clientArea = new ClientArea(window);
     window->setCentralWidget(gGui.clientArea);
     gGui.mainWindow = window;
+    gGui.mainWindowId = id;
 
     QSize inside(insideWidth, insideHeight);
     window->setMinimumSize(inside);
@@ -322,7 +323,8 @@ bool createMenuBar(const std::vector<MenuLayout>& menus)
             QIcon icon = iconFromImage(item.icon);
             QAction* action = menu->addAction(icon, escapeMnemonics(item.label));
             int commandId = item.commandId;
-            QObject::connect(action, &QAction::triggered, [commandId] { postCommand(commandId); });
+            QObject::connect(action, &QAction::triggered,
+                             [commandId] { postCommand(gGui.mainWindowId, commandId); });
             CommandControls& controls = gGui.commands[commandId];
             controls.menuAction = action;
             controls.menuIcon = icon;
@@ -355,7 +357,8 @@ bool createToolbar(const std::vector<ToolButtonLayout>& buttons, int height)
         action->setToolTip(qtText(button.tooltip));
         action->setCheckable(button.toggle);
         int commandId = button.commandId;
-        QObject::connect(action, &QAction::triggered, [commandId] { postCommand(commandId); });
+        QObject::connect(action, &QAction::triggered,
+                         [commandId] { postCommand(gGui.mainWindowId, commandId); });
         toolbar->addAction(action);
         gGui.commands[commandId].toolAction = action;
     }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 
-#include "platform/shell/qt_access.h"
 #include "platform/shell/qt_gui_state.h"
 
 namespace {
@@ -25,7 +24,6 @@ struct WorkState {
     bool running = false;
     bool shown = false;
     Clock::time_point start;
-    std::chrono::milliseconds delay = kShowAfter;
 };
 
 WorkState gWork;
@@ -60,7 +58,7 @@ void showWorkOnWidgets(std::int64_t done, std::int64_t total)
     if (!gWork.running || gGui.app == nullptr) {
         return;
     }
-    if (!gWork.shown && Clock::now() - gWork.start >= gWork.delay) {
+    if (!gWork.shown && Clock::now() - gWork.start >= gGui.workProgressDelay.value_or(kShowAfter)) {
         showBar();
     }
     if (gGui.workProgressBar != nullptr && total > 0) {
@@ -78,9 +76,4 @@ void endWorkOnWidgets()
     }
     gWork.running = false;
     gWork.shown = false;
-}
-
-void setWorkProgressDelay(int milliseconds)
-{
-    gWork.delay = milliseconds < 0 ? kShowAfter : std::chrono::milliseconds(milliseconds);
 }

@@ -1,8 +1,8 @@
 // Ending the editor from outside: SIGTERM, SIGINT and SIGHUP. The signal
 // handler only writes the signal's number into a pipe; the toolkit watches the
 // pipe, so the editor's own handler runs from event processing, whether the
-// main loop polls or a message box, file dialog or the new-map dialog runs its
-// own loop.
+// main loop polls or a message box, file dialog or child dialog runs its own
+// loop.
 
 #include <QSocketNotifier>
 

@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/event_loop.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
     EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
               (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(menuItemChecked(kCommandZoom3));
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(8192, 8192));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(8192, 8192));
     EXPECT_EQ(gViewImage.width, 8192);
     EXPECT_EQ(gViewImage.height, 8192);
 
@@ -89,9 +90,9 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
     startEditor("map/a.map");
     sendCommand(kCommandZoom2);
     EXPECT_EQ(gEditor.zoom, 2);
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(192, 128));
-    QWidget* viewport = scrollAreaWidget(ScrollerId::Map)->viewport();
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->mapTo(viewport, QPoint(0, 0)),
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(192, 128));
+    QWidget* viewport = scrollAreaWidget(kMapScroller)->viewport();
+    EXPECT_EQ(canvasWidget(kMapCanvas)->mapTo(viewport, QPoint(0, 0)),
               QPoint((viewport->width() - 192) / 2, (viewport->height() - 128) / 2));
     EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
               (std::vector<bool>{false, true, false}));
@@ -99,7 +100,7 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
     EXPECT_EQ(gViewImage.height, 128);
 
     sendCommand(kCommandZoom3);
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(288, 192));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(288, 192));
     EXPECT_EQ(gViewImage.width, 288);
     // A map event now maps positions by 24-pixel cells.
     sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
@@ -145,7 +146,7 @@ TEST_F(EditorTest, OpeningAViewBringsTheToolbarInLineWithTheResetState)
 
     // New over a Saved map, left with "Annuler", rebuilds the view of the same map.
     setDialogShownHook([] {
-        QMetaObject::invokeMethod(dialogWidget(WidgetId::CancelButton), "click");
+        QMetaObject::invokeMethod(dialogWidget(kCancelButton), "click");
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
@@ -156,7 +157,7 @@ TEST_F(EditorTest, OpeningAViewBringsTheToolbarInLineWithTheResetState)
                        kCommandZoom3, kCommandGrid}),
               (std::vector<bool>{true, false, false, true, false, false, false}));
     EXPECT_FALSE(menuItemChecked(kCommandGrid));
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(96, 64));
 }
 
 TEST_F(EditorTest, ASquarePendingWhenTheToolChangesIsCommittedAtOnce)

@@ -12,6 +12,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
@@ -48,16 +49,16 @@ TEST_F(EditorTest, CommandLineMapOpensAtZoomOneCentredInTheMapArea)
     writeMap("map/a.map", "a", 12, 8);
     startEditor("map/a.map");
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
-    EXPECT_EQ(rectOf(scrollerGeometry(ScrollerId::Palette)), QRect(1, 28, 44, 428));
-    EXPECT_EQ(rectOf(scrollerGeometry(ScrollerId::Map)), QRect(46, 28, 753, 428));
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
-    EXPECT_EQ(canvasWidget(CanvasId::Palette)->size(), QSize(24, 24 * kTestTileCount));
+    EXPECT_EQ(rectOf(scrollerGeometry(kPaletteScroller)), QRect(1, 28, 44, 428));
+    EXPECT_EQ(rectOf(scrollerGeometry(kMapScroller)), QRect(46, 28, 753, 428));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(96, 64));
+    EXPECT_EQ(canvasWidget(kPaletteCanvas)->size(), QSize(24, 24 * kTestTileCount));
 
-    QWidget* viewport = scrollAreaWidget(ScrollerId::Map)->viewport();
-    EXPECT_EQ(canvasOffset(ScrollerId::Map, CanvasId::Map),
+    QWidget* viewport = scrollAreaWidget(kMapScroller)->viewport();
+    EXPECT_EQ(canvasOffset(kMapScroller, kMapCanvas),
               QPoint((viewport->width() - 96) / 2, (viewport->height() - 64) / 2));
-    EXPECT_EQ(canvasOffset(ScrollerId::Palette, CanvasId::Palette), QPoint(0, 0));
-    EXPECT_FALSE(scrollAreaWidget(ScrollerId::Map)->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(canvasOffset(kPaletteScroller, kPaletteCanvas), QPoint(0, 0));
+    EXPECT_FALSE(scrollAreaWidget(kMapScroller)->horizontalScrollBar()->isVisible());
 
     for (int commandId : kCommandsEnabledWithMap) {
         EXPECT_TRUE(menuItemEnabled(commandId)) << commandId;
@@ -77,13 +78,13 @@ TEST_F(EditorTest, LargestMapScrollsOnePixelPerArrowStep)
 {
     writeMap("map/big.map", "big", 255, 255);
     startEditor("map/big.map");
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(2040, 2040));
-    QScrollArea* area = scrollAreaWidget(ScrollerId::Map);
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(2040, 2040));
+    QScrollArea* area = scrollAreaWidget(kMapScroller);
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_EQ(area->horizontalScrollBar()->singleStep(), 1);
     EXPECT_EQ(area->verticalScrollBar()->singleStep(), 1);
-    EXPECT_EQ(canvasOffset(ScrollerId::Map, CanvasId::Map), QPoint(0, 0));
+    EXPECT_EQ(canvasOffset(kMapScroller, kMapCanvas), QPoint(0, 0));
 }
 
 TEST_F(EditorTest, ResizingTheWindowRefitsBothAreas)
@@ -92,9 +93,9 @@ TEST_F(EditorTest, ResizingTheWindowRefitsBothAreas)
     startEditor("map/a.map");
     mainWindowWidget()->resize(900, 550);
     handlePendingEvents();
-    EXPECT_EQ(rectOf(scrollerGeometry(ScrollerId::Palette)), QRect(1, 28, 44, 478));
-    EXPECT_EQ(rectOf(scrollerGeometry(ScrollerId::Map)), QRect(46, 28, 853, 478));
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
+    EXPECT_EQ(rectOf(scrollerGeometry(kPaletteScroller)), QRect(1, 28, 44, 478));
+    EXPECT_EQ(rectOf(scrollerGeometry(kMapScroller)), QRect(46, 28, 853, 478));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(96, 64));
 }
 
 TEST_F(EditorTest, CloseRemovesTheViewAndKeepsTheDocument)
@@ -104,8 +105,8 @@ TEST_F(EditorTest, CloseRemovesTheViewAndKeepsTheDocument)
     sendCommand(kCommandClose);
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
     EXPECT_FALSE(statusBarExists());
-    EXPECT_FALSE(canvasExists(CanvasId::Map));
-    EXPECT_FALSE(canvasExists(CanvasId::Palette));
+    EXPECT_FALSE(canvasExists(kMapCanvas));
+    EXPECT_FALSE(canvasExists(kPaletteCanvas));
     for (int commandId : kCommandsEnabledWithMap) {
         EXPECT_FALSE(menuItemEnabled(commandId)) << commandId;
         EXPECT_FALSE(toolButtonEnabled(commandId)) << commandId;
@@ -129,20 +130,20 @@ TEST_F(EditorTest, PaintingWithTheRealMouseChangesTheMapAndEnablesSave)
     // The pointer starts inside the window, away from the canvases, as it
     // would after entering it.
     QTest::mouseMove(window, QPoint(400, 480));
-    QTest::mouseMove(window, onCanvas(CanvasId::Palette, 10, 2 * 24 + 5));
-    QTest::mouseMove(window, onCanvas(CanvasId::Palette, 11, 2 * 24 + 6));
-    QTest::mouseClick(window, Qt::LeftButton, {}, onCanvas(CanvasId::Palette, 11, 2 * 24 + 6));
+    QTest::mouseMove(window, onCanvas(kPaletteCanvas, 10, 2 * 24 + 5));
+    QTest::mouseMove(window, onCanvas(kPaletteCanvas, 11, 2 * 24 + 6));
+    QTest::mouseClick(window, Qt::LeftButton, {}, onCanvas(kPaletteCanvas, 11, 2 * 24 + 6));
     handlePendingEvents();
     ASSERT_EQ(gEditor.currentTile, 2);
 
-    QTest::mouseMove(window, onCanvas(CanvasId::Map, 3 * 8 + 1, 1 * 8 + 1));
-    QTest::mouseMove(window, onCanvas(CanvasId::Map, 3 * 8 + 2, 1 * 8 + 2));
+    QTest::mouseMove(window, onCanvas(kMapCanvas, 3 * 8 + 1, 1 * 8 + 1));
+    QTest::mouseMove(window, onCanvas(kMapCanvas, 3 * 8 + 2, 1 * 8 + 2));
     handlePendingEvents();
-    QTest::mousePress(window, Qt::LeftButton, {}, onCanvas(CanvasId::Map, 3 * 8 + 2, 1 * 8 + 2));
+    QTest::mousePress(window, Qt::LeftButton, {}, onCanvas(kMapCanvas, 3 * 8 + 2, 1 * 8 + 2));
     handlePendingEvents();
-    QTest::mouseMove(window, onCanvas(CanvasId::Map, 4 * 8 + 2, 1 * 8 + 2));
+    QTest::mouseMove(window, onCanvas(kMapCanvas, 4 * 8 + 2, 1 * 8 + 2));
     handlePendingEvents();
-    QTest::mouseRelease(window, Qt::LeftButton, {}, onCanvas(CanvasId::Map, 4 * 8 + 2, 1 * 8 + 2));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onCanvas(kMapCanvas, 4 * 8 + 2, 1 * 8 + 2));
     handlePendingEvents();
 
     EXPECT_EQ(gDocument.tiles.at(3, 1), 2);
@@ -195,13 +196,13 @@ TEST_F(EditorTest, WheelScrollsThreeCellsOrTilesPerNotch)
         int right;
     };
     const Case cases[] = {
-        {ScrollerId::Map, kCommandZoom1, {{0, -120}}, Qt::NoModifier, 24, 0},
-        {ScrollerId::Map, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
-        {ScrollerId::Map, kCommandZoom3, {{0, -240}, {0, 120}}, Qt::NoModifier, 72, 0},
-        {ScrollerId::Map, kCommandZoom2, {{0, -120}}, Qt::ShiftModifier, 0, 48},
-        {ScrollerId::Map, kCommandZoom2, {{-120, 0}}, Qt::NoModifier, 0, 48},
-        {ScrollerId::Map, kCommandZoom1, {{0, -60}, {0, -60}}, Qt::NoModifier, 24, 0},
-        {ScrollerId::Palette, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
+        {kMapScroller, kCommandZoom1, {{0, -120}}, Qt::NoModifier, 24, 0},
+        {kMapScroller, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
+        {kMapScroller, kCommandZoom3, {{0, -240}, {0, 120}}, Qt::NoModifier, 72, 0},
+        {kMapScroller, kCommandZoom2, {{0, -120}}, Qt::ShiftModifier, 0, 48},
+        {kMapScroller, kCommandZoom2, {{-120, 0}}, Qt::NoModifier, 0, 48},
+        {kMapScroller, kCommandZoom1, {{0, -60}, {0, -60}}, Qt::NoModifier, 24, 0},
+        {kPaletteScroller, kCommandZoom3, {{0, -120}}, Qt::NoModifier, 72, 0},
     };
     writeTallTileSheet(100);
     writeMap("map/big.map", "big", 255, 255);
@@ -232,8 +233,8 @@ TEST_F(EditorTest, TilePickedFromTheMapIsScrolledIntoViewOnThePalette)
     writeTallTileSheet(100);
     writeMap("map/a.map", "a", 12, 8, 80);
     startEditor("map/a.map");
-    QScrollBar* bar = scrollAreaWidget(ScrollerId::Palette)->verticalScrollBar();
-    const int shown = scrollAreaWidget(ScrollerId::Palette)->viewport()->height();
+    QScrollBar* bar = scrollAreaWidget(kPaletteScroller)->verticalScrollBar();
+    const int shown = scrollAreaWidget(kPaletteScroller)->viewport()->height();
     ASSERT_EQ(bar->value(), 0);
     ASSERT_LT(shown, 80 * 24);
 

@@ -7,6 +7,7 @@
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -51,6 +52,7 @@ void postCanvasEventAndHandle(WidgetId canvas, const CanvasEvent& canvasEvent)
 {
     Event event;
     event.kind = EventKind::Widget;
+    event.window = kMainWindow;
     event.widget = canvas;
     event.canvas = canvasEvent;
     postAndHandle(event);
@@ -120,18 +122,19 @@ void EditorTest::writeMap(const std::string& path, const std::string& name, int 
 
 void EditorTest::sendMapEvent(CanvasEventKind kind, int x, int y)
 {
-    postCanvasEventAndHandle(WidgetId::MapCanvas, CanvasEvent{kind, x, y});
+    postCanvasEventAndHandle(kMapCanvas, CanvasEvent{kind, x, y});
 }
 
 void EditorTest::sendPaletteEvent(CanvasEventKind kind, int x, int y)
 {
-    postCanvasEventAndHandle(WidgetId::PaletteCanvas, CanvasEvent{kind, x, y});
+    postCanvasEventAndHandle(kPaletteCanvas, CanvasEvent{kind, x, y});
 }
 
 void EditorTest::sendCommand(int commandId)
 {
     Event event;
     event.kind = EventKind::Command;
+    event.window = kMainWindow;
     event.commandId = commandId;
     postAndHandle(event);
 }

@@ -12,6 +12,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
@@ -61,9 +62,9 @@ protected:
             const QCursor* cursor = QApplication::overrideCursor();
             sights.push_back({bar->value(), cursor != nullptr && cursor->shape() == Qt::WaitCursor});
             if (sights.size() == 1) {
-                canvasWidget(CanvasId::Map)->update();
+                canvasWidget(kMapCanvas)->update();
             }
-        } else if (watched == canvasWidget(CanvasId::Map)) {
+        } else if (watched == canvasWidget(kMapCanvas)) {
             ++canvasPaintsDuringWork;
         }
         return false;
@@ -99,7 +100,7 @@ TEST_F(FileCommandTest, NewCancelledAtTheQuestionRebuildsTheViewOfTheSameModifie
     EXPECT_EQ(gDocument.tiles.at(0, 0), 0);
     EXPECT_EQ(gEditor.zoom, 1);
     EXPECT_EQ(statusLabelWidget()->text().toStdString(), "");
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(96, 64));
     EXPECT_TRUE(menuItemEnabled(kCommandSave));
 }
 
@@ -107,10 +108,10 @@ TEST_F(FileCommandTest, NewAnsweredNoThenAnnulerLeavesNoMap)
 {
     openModifiedMap();
     expectMessageBox("Error", kNewQuestion, MessageButtons::YesNoCancel, MessageAnswer::No);
-    setDialogShownHook([] { clickInDialog(WidgetId::CancelButton); });
+    setDialogShownHook([] { clickInDialog(kCancelButton); });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
-    EXPECT_FALSE(canvasExists(CanvasId::Map));
+    EXPECT_FALSE(canvasExists(kMapCanvas));
     EXPECT_EQ(readWholeText("map/a.map").substr(11, 4), std::string("\x01\0\0\0", 4));
 }
 
@@ -119,8 +120,8 @@ TEST_F(FileCommandTest, NewAnsweredYesSavesThenCreatesTheTypedMap)
     openModifiedMap();
     expectMessageBox("Error", kNewQuestion, MessageButtons::YesNoCancel, MessageAnswer::Yes);
     setDialogShownHook([] {
-        QTest::keyClicks(dialogWidget(WidgetId::NameField), "forest");
-        QTimer::singleShot(0, [] { clickInDialog(WidgetId::OkButton); });
+        QTest::keyClicks(dialogWidget(kNameField), "forest");
+        QTimer::singleShot(0, [] { clickInDialog(kOkButton); });
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(dingsPlayed(), 1);
@@ -130,7 +131,7 @@ TEST_F(FileCommandTest, NewAnsweredYesSavesThenCreatesTheTypedMap)
     EXPECT_EQ(gDocument.path, "");
     EXPECT_EQ(gDocument.width, 12);
     EXPECT_EQ(gDocument.height, 8);
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(96, 64));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(96, 64));
     EXPECT_FALSE(menuItemEnabled(kCommandSave));
 
     // Save on a map that has no file yet asks for a name.
@@ -154,7 +155,7 @@ TEST_F(FileCommandTest, OpenOfAnEmptyOrMissingFileOrAFolderChangesNothing)
         sendCommand(kCommandOpen);
         EXPECT_EQ(gDocumentState, DocumentState::Modified);
         EXPECT_EQ(gDocument.path, "map/a.map");
-        EXPECT_TRUE(canvasExists(CanvasId::Map));
+        EXPECT_TRUE(canvasExists(kMapCanvas));
     }
 
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "");
@@ -173,7 +174,7 @@ TEST_F(FileCommandTest, OpenOnAModifiedMapAnsweredYesShowsSaveAsThenOpensTheFile
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
     EXPECT_EQ(gDocument.name, "b");
     EXPECT_EQ(gDocument.path, "map/b.map");
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(160, 80));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(160, 80));
     // The changes went to the copy chosen in the dialog, not to a.map.
     EXPECT_EQ(readWholeText("map/copy.map").substr(11, 4), std::string(4, '\0'));
     EXPECT_EQ(readWholeText("map/a.map").substr(11, 4), std::string("\x01\0\0\0", 4));
@@ -243,7 +244,7 @@ TEST_F(FileCommandTest, AYesWhoseSaveDidNotHappenStopsTheCommand)
         bool newMapDialogShown = false;
         setDialogShownHook([&newMapDialogShown] {
             newMapDialogShown = true;
-            clickInDialog(WidgetId::CancelButton);
+            clickInDialog(kCancelButton);
         });
 
         sendCommand(c.command);
@@ -260,8 +261,8 @@ TEST_F(FileCommandTest, AYesWhoseSaveDidNotHappenStopsTheCommand)
         EXPECT_EQ(gDocument.name, "a");
         EXPECT_EQ(gDocument.tiles.at(0, 0), 0);
         EXPECT_EQ(gEditor.zoom, 2);
-        ASSERT_TRUE(canvasExists(CanvasId::Map));
-        EXPECT_EQ(canvasWidget(CanvasId::Map)->size(), QSize(192, 128));
+        ASSERT_TRUE(canvasExists(kMapCanvas));
+        EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(192, 128));
         EXPECT_EQ(statusLabelWidget()->text().toStdString(), statusBefore);
         EXPECT_TRUE(menuItemEnabled(kCommandSave));
         EXPECT_EQ(readWholeText("map/a.map"), original);

@@ -7,16 +7,20 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "app/new_map_dialog.h"
+#include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
 #include "platform/shell/gui.h"
 #include "platform/shell/qt_access.h"
+#include "platform/shell/ui_script.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -62,22 +66,38 @@ QRect geometryOf(WidgetId id)
     return dialogWidget(id)->geometry();
 }
 
+// Types "b", 37 x 23 into the next new-map dialog and presses "Ok" while the
+// first grid of that size cannot be allocated; expects the message about it.
+void scriptNewMapWhoseGridsCannotBeAllocated()
+{
+    runDialogSteps({
+        [] { typeInto(dialogWidget(kNameField), "b"); },
+        [] { retype(kWidthSpin, "37"); },
+        [] { retype(kHeightSpin, "23"); },
+        [] {
+            failNextAllocationOf(37 * 23 * sizeof(std::int32_t));
+            QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton);
+        },
+    });
+    expectMessageBox("CreateMap() error", "Can't create map.", MessageButtons::Ok, MessageAnswer::Ok);
+}
+
 }  // namespace
 
 TEST_F(EditorTest, OkIsEnabledExactlyWhileTheNameIsNotEmpty)
 {
     startEditor();
     std::vector<bool> okEnabled;
-    auto recordOk = [&okEnabled] { okEnabled.push_back(dialogWidget(WidgetId::OkButton)->isEnabled()); };
+    auto recordOk = [&okEnabled] { okEnabled.push_back(dialogWidget(kOkButton)->isEnabled()); };
     runDialogSteps({
         recordOk,
-        [] { typeInto(dialogWidget(WidgetId::NameField), "x"); },
+        [] { typeInto(dialogWidget(kNameField), "x"); },
         recordOk,
-        [] { QTest::keyClick(dialogWidget(WidgetId::NameField), Qt::Key_Backspace); },
+        [] { QTest::keyClick(dialogWidget(kNameField), Qt::Key_Backspace); },
         recordOk,
-        [] { typeInto(dialogWidget(WidgetId::NameField), "   "); },
+        [] { typeInto(dialogWidget(kNameField), "   "); },
         recordOk,
-        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(okEnabled, (std::vector<bool>{false, true, false, true}));
@@ -92,11 +112,11 @@ TEST_F(EditorTest, SpinBoxesKeepTheLastValidValue)
 {
     startEditor();
     runDialogSteps({
-        [] { typeInto(dialogWidget(WidgetId::NameField), "m"); },
-        [] { retype(WidgetId::WidthSpin, "300"); },
-        [] { retype(WidgetId::HeightSpin, "7"); },
-        [] { QTest::mouseClick(dialogSpinArrow(WidgetId::HeightSpin, true), Qt::LeftButton); },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton); },
+        [] { typeInto(dialogWidget(kNameField), "m"); },
+        [] { retype(kWidthSpin, "300"); },
+        [] { retype(kHeightSpin, "7"); },
+        [] { QTest::mouseClick(dialogSpinArrow(kHeightSpin, true), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocument.name, "m");
@@ -109,9 +129,9 @@ TEST_F(EditorTest, AnnulerLeavesTheDocumentAsItWas)
     writeMap("map/a.map", "a", 20, 10, 2);
     startEditor("map/a.map");
     runDialogSteps({
-        [] { typeInto(dialogWidget(WidgetId::NameField), "other"); },
-        [] { retype(WidgetId::WidthSpin, "40"); },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+        [] { typeInto(dialogWidget(kNameField), "other"); },
+        [] { retype(kWidthSpin, "40"); },
+        [] { QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
@@ -135,12 +155,11 @@ TEST_F(EditorTest, DialogHasItsTitleSizeAndWidgets)
             size = dialogWindow()->size();
             mainEnabled = mainWindowWidget()->isEnabled();
             dialogEnabled = dialogWindow()->isEnabled();
-            for (WidgetId id : {WidgetId::NameField, WidgetId::WidthSpin, WidgetId::HeightSpin,
-                                WidgetId::OkButton, WidgetId::CancelButton}) {
+            for (WidgetId id : {kNameField, kWidthSpin, kHeightSpin, kOkButton, kCancelButton}) {
                 geometries.push_back(geometryOf(id));
             }
         },
-        [] { QTest::mouseClick(dialogWidget(WidgetId::CancelButton), Qt::LeftButton); },
+        [] { QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton); },
     });
     sendCommand(kCommandNew);
     EXPECT_EQ(title.toStdString(), "Nouvelle carte");
@@ -151,4 +170,35 @@ TEST_F(EditorTest, DialogHasItsTitleSizeAndWidgets)
                                               QRect(141, 54, 40, 20), QRect(204, 1, 88, 24),
                                               QRect(204, 26, 88, 24)}));
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
+}
+
+TEST_F(EditorTest, MapThatCannotBeAllocatedLeavesTheOpenMapAndSaysSo)
+{
+    writeMap("map/a.map", "a", 20, 10, 2);
+    startEditor("map/a.map");
+    scriptNewMapWhoseGridsCannotBeAllocated();
+    sendCommand(kCommandNew);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.name, "a");
+    EXPECT_EQ(gDocument.path, "map/a.map");
+    EXPECT_EQ(gDocument.width, 20);
+    EXPECT_EQ(gDocument.height, 10);
+    EXPECT_EQ(gDocument.tiles.at(19, 9), 2);
+    // The view shows the same map again, and the editor takes input.
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(160, 80));
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
+    EXPECT_TRUE(menuItemEnabled(kCommandSaveAs));
+}
+
+TEST_F(EditorTest, MapThatCannotBeAllocatedWithNoMapOpenLeavesNone)
+{
+    startEditor();
+    scriptNewMapWhoseGridsCannotBeAllocated();
+    sendCommand(kCommandNew);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gDocumentState, DocumentState::NoMap);
+    EXPECT_FALSE(canvasExists(kMapCanvas));
+    EXPECT_FALSE(menuItemEnabled(kCommandSaveAs));
+    EXPECT_TRUE(mainWindowWidget()->isEnabled());
 }

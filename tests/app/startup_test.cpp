@@ -7,6 +7,7 @@
 #include "app/command_ids.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
@@ -71,7 +72,7 @@ TEST_F(EditorTest, StartsWithOnlyTheCommandsThatNeedNoMap)
     }
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
     EXPECT_FALSE(statusBarExists());
-    EXPECT_FALSE(canvasExists(CanvasId::Map));
+    EXPECT_FALSE(canvasExists(kMapCanvas));
 }
 
 TEST_F(EditorTest, MainWindowHasItsTitleSizeAndMenus)
@@ -115,7 +116,7 @@ TEST_F(EditorTest, AnUnreadableCommandLineMapLeavesTheEditorWithoutMap)
     expectMessageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok, MessageAnswer::Ok);
     startEditor("map/missing.map");
     EXPECT_EQ(gDocumentState, DocumentState::NoMap);
-    EXPECT_FALSE(canvasExists(CanvasId::Map));
+    EXPECT_FALSE(canvasExists(kMapCanvas));
     EXPECT_FALSE(menuItemEnabled(kCommandSaveAs));
 }
 
@@ -125,6 +126,7 @@ TEST_F(EditorTest, QuitStillHandlesEveryPendingEventBeforeTheLoopEnds)
     startEditor("map/a.map");
     Event quit;
     quit.kind = EventKind::Command;
+    quit.window = kMainWindow;
     quit.commandId = kCommandQuit;
     Event grid = quit;
     grid.commandId = kCommandGrid;
@@ -149,6 +151,7 @@ TEST_F(EditorTest, CloseRequestAsksAboutAModifiedMapAndSavesOnYes)
 
     Event close;
     close.kind = EventKind::CloseRequest;
+    close.window = kMainWindow;
     postEvent(close);
     expectMessageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo,
                      MessageAnswer::Yes);
@@ -194,6 +197,7 @@ TEST_F(EditorTest, CommandsResizesAndActivationsClearPointerInsideButCanvasEvent
         ASSERT_TRUE(gEditor.pointerInside);
         Event event;
         event.kind = kind;
+        event.window = kMainWindow;
         postEvent(event);
         handlePendingEvents();
         EXPECT_FALSE(gEditor.pointerInside);
@@ -206,7 +210,7 @@ TEST_F(EditorTest, EventsOfOtherWindowsAreSkipped)
     startEditor("map/a.map");
     Event quit;
     quit.kind = EventKind::Command;
-    quit.window = WindowId::Other;
+    quit.window = kNewMapDialog;
     quit.commandId = kCommandQuit;
     postEvent(quit);
     handlePendingEvents();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_ids.h"
 #include "edit/canvas_input.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -37,13 +38,13 @@ protected:
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, false, kNoHoverCell);
         EXPECT_TRUE(samePixels(gViewImage, expected));
-        EXPECT_TRUE(samePixels(mirroredCanvas(CanvasId::Map), expected));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
     void expectViewWithBoxAt(Cell cell)
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, true, cell);
         EXPECT_TRUE(samePixels(gViewImage, expected));
-        EXPECT_TRUE(samePixels(mirroredCanvas(CanvasId::Map), expected));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };
 
@@ -173,9 +174,9 @@ TEST_F(CanvasInputTest, PickShowsTheBoxUntilTheRightButtonIsReleased)
 
     mapEvent(K::RightUp, 5 * 8, 2 * 8);
     expectViewWithoutBox();
-    const int presents = presentCount(CanvasId::Map);
+    const int presents = presentCount(kMapCanvas);
     mapEvent(K::RightClick, 5 * 8, 2 * 8);
-    EXPECT_EQ(presentCount(CanvasId::Map), presents);
+    EXPECT_EQ(presentCount(kMapCanvas), presents);
     EXPECT_EQ(gEditor.hoverCell, (Cell{5, 2}));
 }
 

@@ -1,5 +1,6 @@
 #include "tests/edit/edit_fixture.h"
 
+#include "app/ui_ids.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "edit/pen_square.h"
@@ -15,6 +16,7 @@ void EditTest::SetUp()
     gDocumentState = DocumentState::NoMap;
     setStatusText("");
     startCanvasMirror();
+    showViewOn(kMapCanvas);
 }
 
 void EditTest::TearDown()
@@ -37,7 +39,7 @@ void EditTest::openMap(const std::string& name, int width, int height, const Ima
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;
     createMapImage();
-    createPaletteSurface(tileSheet.width * 3, tileSheet.height * 3);
+    createPaletteSurface(kPaletteCanvas, tileSheet.width * 3, tileSheet.height * 3);
     drawPalette();
     redrawAllCells();
     gEditor.pointerInside = true;

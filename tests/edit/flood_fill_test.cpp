@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_ids.h"
 #include "edit/flood_fill.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -75,7 +76,7 @@ TEST_F(FillTest, FillsExactlyTheFourConnectedRegion)
         openText(c.before);
         Image picture = gMapImage;
         const auto before = gridRows(gDocument.tiles);
-        const int presents = presentCount(CanvasId::Map);
+        const int presents = presentCount(kMapCanvas);
         gEditor.currentTile = 7;
         gEditor.hoverCell = c.start;
         const int drawn = applyFill(c.start.x, c.start.y);
@@ -93,7 +94,7 @@ TEST_F(FillTest, FillsExactlyTheFourConnectedRegion)
         }
         EXPECT_EQ(drawn, changed);
         EXPECT_TRUE(samePixels(gMapImage, picture));
-        EXPECT_EQ(presentCount(CanvasId::Map), presents + 1);
+        EXPECT_EQ(presentCount(kMapCanvas), presents + 1);
         EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, c.start)));
     }
 }

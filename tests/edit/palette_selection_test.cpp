@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ui_ids.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
 #include "tests/edit/edit_fixture.h"
@@ -41,7 +42,7 @@ TEST_F(PaletteSelectionTest, LeftClickSelectsTheRowUnderThePointer)
         EXPECT_EQ(gEditor.currentTile, c.tile);
         const Image expected = expectedPalette(whiteImage(24, 60), sheet, c.tile);
         EXPECT_TRUE(samePixels(gPaletteSurface, expected));
-        EXPECT_TRUE(samePixels(mirroredCanvas(CanvasId::Palette), expected));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kPaletteCanvas), expected));
         gEditor.currentTile = 5;
     }
 }
@@ -50,13 +51,13 @@ TEST_F(PaletteSelectionTest, OtherEventsAndClicksWhileOutsideSelectNothing)
 {
     setStatusText("status");
     const Image view = gViewImage;
-    const int presents = presentCount(CanvasId::Palette);
+    const int presents = presentCount(kPaletteCanvas);
     for (K kind : {K::PointerEnter, K::PointerMove, K::LeftDown, K::LeftUp, K::RightDown, K::RightUp,
                    K::RightClick, K::DoubleClick, K::Wheel}) {
         paletteEvent(kind, 4, 30);
     }
     EXPECT_EQ(gEditor.currentTile, 5);
-    EXPECT_EQ(presentCount(CanvasId::Palette), presents);
+    EXPECT_EQ(presentCount(kPaletteCanvas), presents);
 
     gEditor.pointerInside = false;  // cleared by the event loop
     paletteEvent(K::LeftClick, 4, 30);

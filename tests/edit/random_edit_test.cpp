@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "app/ui_ids.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "edit/pen_square.h"
@@ -144,7 +145,7 @@ protected:
         Image expected;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, boxShown, box, expected));
         ASSERT_TRUE(sameRgb(gViewImage, expected)) << samePixels(gViewImage, expected).message();
-        ASSERT_TRUE(samePixels(mirroredCanvas(CanvasId::Map), gViewImage));
+        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), gViewImage));
 
         if (opaque) {
             const bool pending = gEditor.squareAnchor != kNoSquareAnchor;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/ui_ids.h"
 #include "platform/shell/qt_access.h"
 #include "platform/shell/ui.h"
 #include "tests/gui/gui_fixture.h"
@@ -40,7 +41,7 @@ protected:
 
     QPoint onCanvas(int x, int y)
     {
-        return canvasWidget(CanvasId::Map)->mapTo(mainWindowWidget(), QPoint(x, y));
+        return canvasWidget(kMapCanvas)->mapTo(mainWindowWidget(), QPoint(x, y));
     }
 
     std::vector<CanvasEvent> canvasEvents()
@@ -48,8 +49,8 @@ protected:
         std::vector<CanvasEvent> events;
         for (const Event& event : takeAllEvents()) {
             if (event.kind == EventKind::Widget) {
-                EXPECT_EQ(event.window, WindowId::Main);
-                EXPECT_EQ(event.widget, WidgetId::MapCanvas);
+                EXPECT_EQ(event.window, kMainWindow);
+                EXPECT_EQ(event.widget, kMapCanvas);
                 events.push_back(event.canvas);
             }
         }
@@ -99,8 +100,8 @@ void expectShowsPattern(QWidget* canvas, QSize imageSize, QColor (*pattern)(int,
 
 TEST_F(CanvasTest, PointerEventsFollowTheEnterGrabAndLeaveRules)
 {
-    createScroller(ScrollerId::Map, CanvasId::Map, 46, 28, 120, 90, false);
-    placeScroller(ScrollerId::Map, {46, 28, 400, 300});
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 120, 90, false);
+    placeScroller(kMapScroller, {46, 28, 400, 300});
     QTest::mouseMove(window(), QPoint(5, 200));
     takeAllEvents();
 
@@ -142,8 +143,8 @@ TEST_F(CanvasTest, PointerEventsFollowTheEnterGrabAndLeaveRules)
 
 TEST_F(CanvasTest, SecondQuickPressReportsADoubleClickAfterItsDown)
 {
-    createScroller(ScrollerId::Map, CanvasId::Map, 46, 28, 120, 90, false);
-    placeScroller(ScrollerId::Map, {46, 28, 400, 300});
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 120, 90, false);
+    placeScroller(kMapScroller, {46, 28, 400, 300});
     QTest::mouseMove(window(), onCanvas(8, 9));
     takeAllEvents();
     QTest::mouseDClick(window(), Qt::LeftButton, {}, onCanvas(8, 9));
@@ -157,25 +158,25 @@ TEST_F(CanvasTest, SecondQuickPressReportsADoubleClickAfterItsDown)
 
 TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
 {
-    createScroller(ScrollerId::Map, CanvasId::Map, 46, 28, 61, 37, false);
-    placeScroller(ScrollerId::Map, {46, 28, 300, 200});
-    QWidget* canvas = canvasWidget(CanvasId::Map);
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 61, 37, false);
+    placeScroller(kMapScroller, {46, 28, 300, 200});
+    QWidget* canvas = canvasWidget(kMapCanvas);
     auto white = [](int, int) { return QColor(Qt::white); };
     expectShowsPattern(canvas, QSize(0, 0), white);
 
     // An odd width gives rows padded beyond their pixels.
     Image image = patternImage(61, 37);
-    presentCanvas(CanvasId::Map, image, {0, 0, 61, 37});
+    presentCanvas(kMapCanvas, image, {0, 0, 61, 37});
     expectShowsPattern(canvas, QSize(61, 37), patternColour);
 
     // Larger: the image stays, the new part is white.
-    resizeCanvas(CanvasId::Map, 80, 50);
+    resizeCanvas(kMapCanvas, 80, 50);
     EXPECT_EQ(canvas->size(), QSize(80, 50));
     expectShowsPattern(canvas, QSize(61, 37), patternColour);
 
     // The canvas paints from the buffer: a changed pixel shows once presented.
     setPixelColour(image, 3, 4, {1, 2, 3});
-    presentCanvas(CanvasId::Map, image, {3, 4, 1, 1});
+    presentCanvas(kMapCanvas, image, {3, 4, 1, 1});
     QImage shown = canvas->grab().toImage();
     EXPECT_EQ(shown.pixelColor(3, 4).rgb(), QColor(1, 2, 3).rgb());
     EXPECT_EQ(shown.pixelColor(4, 4).rgb(), patternColour(4, 4).rgb());
@@ -189,55 +190,55 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
             p[0] = 200, p[1] = 10, p[2] = 20, p[3] = 255;
         }
     }
-    presentCanvas(CanvasId::Map, alpha, {0, 0, 10, 10});
+    presentCanvas(kMapCanvas, alpha, {0, 0, 10, 10});
     expectShowsPattern(canvas, QSize(10, 10),
                        [](int x, int) { return x < 5 ? QColor(200, 10, 20) : QColor(Qt::white); });
 }
 
 TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
 {
-    createScroller(ScrollerId::Map, CanvasId::Map, 46, 28, 96, 64, true);
-    createScroller(ScrollerId::Palette, CanvasId::Palette, 1, 28, 24, 600, false);
-    EXPECT_EQ(scrollerGeometry(ScrollerId::Map).width, 0);
-    placeScroller(ScrollerId::Map, {46, 28, 753, 428});
-    placeScroller(ScrollerId::Palette, {1, 28, 44, 428});
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 96, 64, true);
+    createScroller(kPaletteScroller, kPaletteCanvas, 1, 28, 24, 600, false);
+    EXPECT_EQ(scrollerGeometry(kMapScroller).width, 0);
+    placeScroller(kMapScroller, {46, 28, 753, 428});
+    placeScroller(kPaletteScroller, {1, 28, 44, 428});
     takeAllEvents();
-    PixelRect placed = scrollerGeometry(ScrollerId::Map);
+    PixelRect placed = scrollerGeometry(kMapScroller);
     EXPECT_EQ((std::vector<int>{placed.x, placed.y, placed.width, placed.height}),
               (std::vector<int>{46, 28, 753, 428}));
 
-    QScrollArea* map = scrollAreaWidget(ScrollerId::Map);
+    QScrollArea* map = scrollAreaWidget(kMapScroller);
     EXPECT_EQ(map->frameWidth(), 1);
     QSize visible = map->viewport()->size();
     EXPECT_EQ(visible, QSize(751, 426));
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->pos(), QPoint((751 - 96) / 2, (426 - 64) / 2));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->pos(), QPoint((751 - 96) / 2, (426 - 64) / 2));
     EXPECT_FALSE(map->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(map->verticalScrollBar()->isVisible());
 
     // Taller than the area: anchored at the top-left with a vertical bar.
-    QScrollArea* palette = scrollAreaWidget(ScrollerId::Palette);
-    EXPECT_EQ(canvasWidget(CanvasId::Palette)->pos(), QPoint(0, 0));
+    QScrollArea* palette = scrollAreaWidget(kPaletteScroller);
+    EXPECT_EQ(canvasWidget(kPaletteCanvas)->pos(), QPoint(0, 0));
     EXPECT_TRUE(palette->verticalScrollBar()->isVisible());
 
     // Wider on one axis only: that axis scrolls, the other stays centred.
-    resizeCanvas(CanvasId::Map, 2040, 64);
+    resizeCanvas(kMapCanvas, 2040, 64);
     takeAllEvents();
     visible = map->viewport()->size();
     EXPECT_TRUE(map->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(map->verticalScrollBar()->isVisible());
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->pos(), QPoint(0, (visible.height() - 64) / 2));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->pos(), QPoint(0, (visible.height() - 64) / 2));
 
     QScrollBar* bar = map->horizontalScrollBar();
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(bar->value(), 1);
-    EXPECT_EQ(canvasWidget(CanvasId::Map)->pos().x(), -1);
+    EXPECT_EQ(canvasWidget(kMapCanvas)->pos().x(), -1);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(bar->value(), 1 + visible.width());
 
-    destroyScroller(ScrollerId::Map);
-    EXPECT_FALSE(canvasExists(CanvasId::Map));
-    EXPECT_TRUE(canvasExists(CanvasId::Palette));
-    presentCanvas(CanvasId::Map, patternImage(4, 4), {0, 0, 4, 4});
+    destroyScroller(kMapScroller);
+    EXPECT_FALSE(canvasExists(kMapCanvas));
+    EXPECT_TRUE(canvasExists(kPaletteCanvas));
+    presentCanvas(kMapCanvas, patternImage(4, 4), {0, 0, 4, 4});
 }
 
 }  // namespace

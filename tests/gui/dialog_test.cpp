@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/ui_ids.h"
 #include "platform/shell/qt_access.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -28,16 +29,16 @@ protected:
     // The new-map dialog's widgets, in their order of creation.
     void buildDialog()
     {
-        ASSERT_TRUE(createDialog("Nouvelle carte", 293, 79));
+        ASSERT_TRUE(createDialog(kNewMapDialog, "Nouvelle carte", 293, 79));
         addDialogFrame({1, 1, 202, 38}, "Nom :");
-        addDialogTextField(WidgetId::NameField, {6, 16, 192, 20});
+        addDialogTextField(kNameField, {6, 16, 192, 20});
         addDialogFrame({1, 40, 202, 38}, "Dimensions :");
         addDialogLabel({6, 57, 42, 13}, "Largeur : ");
-        addDialogSpinBox(WidgetId::WidthSpin, {51, 54, 40, 20}, 12, 255, 12);
+        addDialogSpinBox(kWidthSpin, {51, 54, 40, 20}, 12, 255, 12);
         addDialogLabel({96, 57, 42, 13}, "Hauteur : ");
-        addDialogSpinBox(WidgetId::HeightSpin, {141, 54, 40, 20}, 8, 255, 8);
-        addDialogButton(WidgetId::OkButton, {204, 1, 88, 24}, "Ok");
-        addDialogButton(WidgetId::CancelButton, {204, 26, 88, 24}, "Annuler");
+        addDialogSpinBox(kHeightSpin, {141, 54, 40, 20}, 8, 255, 8);
+        addDialogButton(kOkButton, {204, 1, 88, 24}, "Ok");
+        addDialogButton(kCancelButton, {204, 26, 88, 24}, "Annuler");
     }
 
     void openDialog()
@@ -53,7 +54,7 @@ protected:
         std::vector<std::pair<WidgetId, WidgetEventType>> events;
         for (const Event& event : takeAllEvents()) {
             EXPECT_EQ(event.kind, EventKind::Widget);
-            EXPECT_EQ(event.window, WindowId::NewMapDialog);
+            EXPECT_EQ(event.window, kNewMapDialog);
             events.emplace_back(event.widget, event.widgetEvent);
         }
         return events;
@@ -71,25 +72,24 @@ TEST_F(DialogTest, SpinBoxValueIsTheLastValidOne)
         int value;
         const char* shown;
     };
-    using W = WidgetId;
     const Case cases[] = {
-        {W::WidthSpin, "300", Step::None, 12, "300"},
-        {W::WidthSpin, "40", Step::None, 40, "40"},
-        {W::WidthSpin, "0040", Step::None, 40, "0040"},
-        {W::WidthSpin, "abc", Step::None, 12, "abc"},
-        {W::WidthSpin, "", Step::None, 12, ""},
-        {W::WidthSpin, "12.5", Step::None, 12, "12.5"},
-        {W::WidthSpin, "-13", Step::None, 12, "-13"},
-        {W::WidthSpin, "99999999999", Step::None, 12, "99999999999"},
-        {W::HeightSpin, "7", Step::UpArrow, 9, "9"},
-        {W::WidthSpin, "300", Step::UpArrow, 13, "13"},
-        {W::WidthSpin, nullptr, Step::DownArrow, 12, "12"},
-        {W::HeightSpin, nullptr, Step::UpArrow, 9, "9"},
-        {W::WidthSpin, "255", Step::UpArrow, 255, "255"},
-        {W::WidthSpin, "254", Step::UpKey, 255, "255"},
-        {W::HeightSpin, "100", Step::DownKey, 99, "99"},
-        {W::HeightSpin, "9", Step::DownKey, 8, "8"},
-        {W::HeightSpin, "8", Step::DownArrow, 8, "8"},
+        {kWidthSpin, "300", Step::None, 12, "300"},
+        {kWidthSpin, "40", Step::None, 40, "40"},
+        {kWidthSpin, "0040", Step::None, 40, "0040"},
+        {kWidthSpin, "abc", Step::None, 12, "abc"},
+        {kWidthSpin, "", Step::None, 12, ""},
+        {kWidthSpin, "12.5", Step::None, 12, "12.5"},
+        {kWidthSpin, "-13", Step::None, 12, "-13"},
+        {kWidthSpin, "99999999999", Step::None, 12, "99999999999"},
+        {kHeightSpin, "7", Step::UpArrow, 9, "9"},
+        {kWidthSpin, "300", Step::UpArrow, 13, "13"},
+        {kWidthSpin, nullptr, Step::DownArrow, 12, "12"},
+        {kHeightSpin, nullptr, Step::UpArrow, 9, "9"},
+        {kWidthSpin, "255", Step::UpArrow, 255, "255"},
+        {kWidthSpin, "254", Step::UpKey, 255, "255"},
+        {kHeightSpin, "100", Step::DownKey, 99, "99"},
+        {kHeightSpin, "9", Step::DownKey, 8, "8"},
+        {kHeightSpin, "8", Step::DownArrow, 8, "8"},
     };
     for (const Case& c : cases) {
         openDialog();
@@ -122,69 +122,68 @@ TEST_F(DialogTest, SpinBoxValueIsTheLastValidOne)
 TEST_F(DialogTest, SpinBoxRemembersTheLastValidTextAndFitsItsBox)
 {
     openDialog();
-    QLineEdit* field = dialogSpinTextField(WidgetId::WidthSpin);
+    QLineEdit* field = dialogSpinTextField(kWidthSpin);
     field->selectAll();
     QTest::keyClicks(field, "40");
-    EXPECT_EQ(dialogSpinValue(WidgetId::WidthSpin), 40);
+    EXPECT_EQ(dialogSpinValue(kWidthSpin), 40);
     field->selectAll();
     QTest::keyClicks(field, "4x");
-    EXPECT_EQ(dialogSpinValue(WidgetId::WidthSpin), 40);
-    QTest::mouseClick(dialogSpinArrow(WidgetId::WidthSpin, false), Qt::LeftButton);
+    EXPECT_EQ(dialogSpinValue(kWidthSpin), 40);
+    QTest::mouseClick(dialogSpinArrow(kWidthSpin, false), Qt::LeftButton);
     EXPECT_EQ(field->text(), "39");
 
-    QWidget* spin = dialogWidget(WidgetId::WidthSpin);
+    QWidget* spin = dialogWidget(kWidthSpin);
     EXPECT_EQ(spin->geometry(), QRect(51, 54, 40, 20));
     EXPECT_EQ(field->geometry(), QRect(0, 0, 30, 20));
-    EXPECT_EQ(dialogSpinArrow(WidgetId::WidthSpin, true)->geometry(), QRect(30, 0, 10, 10));
-    EXPECT_EQ(dialogSpinArrow(WidgetId::WidthSpin, false)->geometry(), QRect(30, 10, 10, 10));
+    EXPECT_EQ(dialogSpinArrow(kWidthSpin, true)->geometry(), QRect(30, 0, 10, 10));
+    EXPECT_EQ(dialogSpinArrow(kWidthSpin, false)->geometry(), QRect(30, 10, 10, 10));
     EXPECT_EQ(field->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 TEST_F(DialogTest, TextFieldTakesOnlyWindows1252Characters)
 {
     openDialog();
-    auto* field = static_cast<QLineEdit*>(dialogWidget(WidgetId::NameField));
+    auto* field = static_cast<QLineEdit*>(dialogWidget(kNameField));
     for (char16_t c : {u'a', u'\u20AC', u'\u0100', u'\u00E9', u'\u4E00', u' '}) {
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(QChar(c)), Qt::NoModifier);
     }
     EXPECT_EQ(field->text(), QString::fromUtf8("a\u20AC\u00E9 "));
-    EXPECT_EQ(dialogText(WidgetId::NameField), "a\x80\xE9 ");
+    EXPECT_EQ(dialogText(kNameField), "a\x80\xE9 ");
 
     // Pasted text with a line break or a foreign character is refused whole.
     field->insert("x\ny");
     field->insert(QString::fromUtf8("b\u0100"));
-    EXPECT_EQ(dialogText(WidgetId::NameField), "a\x80\xE9 ");
+    EXPECT_EQ(dialogText(kNameField), "a\x80\xE9 ");
 }
 
 TEST_F(DialogTest, WidgetsPostTheirEventsAndTabFollowsCreationOrder)
 {
-    using W = WidgetId;
     using T = WidgetEventType;
     openDialog();
-    QWidget* name = dialogWidget(W::NameField);
+    QWidget* name = dialogWidget(kNameField);
     ASSERT_TRUE(name->hasFocus());
 
     QTest::keyClick(name, Qt::Key_A);
-    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<W, T>>{{W::NameField, T::Changed}}));
+    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<WidgetId, T>>{{kNameField, T::Changed}}));
     QTest::keyClick(name, Qt::Key_Backspace);
-    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<W, T>>{{W::NameField, T::Changed}}));
+    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<WidgetId, T>>{{kNameField, T::Changed}}));
 
-    QWidget* focusOrder[] = {dialogSpinTextField(W::WidthSpin), dialogSpinTextField(W::HeightSpin),
-                             dialogWidget(W::OkButton), dialogWidget(W::CancelButton), name};
+    QWidget* focusOrder[] = {dialogSpinTextField(kWidthSpin), dialogSpinTextField(kHeightSpin),
+                             dialogWidget(kOkButton), dialogWidget(kCancelButton), name};
     for (QWidget* next : focusOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
     }
-    std::vector<std::pair<W, T>> focusEvents = {{W::NameField, T::FocusOut}, {W::NameField, T::FocusIn}};
+    std::vector<std::pair<WidgetId, T>> focusEvents = {{kNameField, T::FocusOut}, {kNameField, T::FocusIn}};
     EXPECT_EQ(dialogEvents(), focusEvents);
     QTest::keyClick(name, Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dialogWidget(W::CancelButton));
+    EXPECT_EQ(QApplication::focusWidget(), dialogWidget(kCancelButton));
     takeAllEvents();
 
-    QTest::mouseClick(dialogWidget(W::CancelButton), Qt::LeftButton);
-    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<W, T>>{{W::CancelButton, T::Clicked}}));
-    setDialogWidgetEnabled(W::OkButton, false);
-    QTest::mouseClick(dialogWidget(W::OkButton), Qt::LeftButton);
+    QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton);
+    EXPECT_EQ(dialogEvents(), (std::vector<std::pair<WidgetId, T>>{{kCancelButton, T::Clicked}}));
+    setDialogWidgetEnabled(kOkButton, false);
+    QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton);
     EXPECT_TRUE(dialogEvents().empty());
 }
 
@@ -192,9 +191,9 @@ TEST_F(DialogTest, OnlyItsButtonsCanEndIt)
 {
     openDialog();
     QWidget* dialog = dialogWindow();
-    QTest::keyClick(dialogWidget(WidgetId::NameField), Qt::Key_Return);
-    QTest::keyClick(dialogWidget(WidgetId::CancelButton), Qt::Key_Enter);
-    QTest::keyClick(dialogWidget(WidgetId::NameField), Qt::Key_Escape);
+    QTest::keyClick(dialogWidget(kNameField), Qt::Key_Return);
+    QTest::keyClick(dialogWidget(kCancelButton), Qt::Key_Enter);
+    QTest::keyClick(dialogWidget(kNameField), Qt::Key_Escape);
     EXPECT_FALSE(dialog->close());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(takeAllEvents().empty());
@@ -214,21 +213,21 @@ TEST_F(DialogTest, OpensCentredOnTheMainWindowAndStaysUsableWhileItIsDisabled)
     EXPECT_EQ(dialog->parentWidget(), mainWindowWidget());
     EXPECT_TRUE(dialog->isModal());
 
-    ASSERT_TRUE(dialogWidget(WidgetId::NameField)->hasFocus());
+    ASSERT_TRUE(dialogWidget(kNameField)->hasFocus());
     setMainWindowEnabled(false);
     EXPECT_FALSE(mainWindowWidget()->isEnabled());
     EXPECT_TRUE(dialog->isEnabled());
-    EXPECT_TRUE(dialogWidget(WidgetId::NameField)->isEnabled());
-    EXPECT_TRUE(dialogWidget(WidgetId::NameField)->hasFocus());
-    setDialogWidgetEnabled(WidgetId::OkButton, false);
+    EXPECT_TRUE(dialogWidget(kNameField)->isEnabled());
+    EXPECT_TRUE(dialogWidget(kNameField)->hasFocus());
+    setDialogWidgetEnabled(kOkButton, false);
     setMainWindowEnabled(true);
-    EXPECT_FALSE(dialogWidget(WidgetId::OkButton)->isEnabled());
-    EXPECT_TRUE(dialogWidget(WidgetId::CancelButton)->isEnabled());
+    EXPECT_FALSE(dialogWidget(kOkButton)->isEnabled());
+    EXPECT_TRUE(dialogWidget(kCancelButton)->isEnabled());
 
     destroyDialog();
     EXPECT_EQ(dialogWindow(), nullptr);
-    EXPECT_EQ(dialogText(WidgetId::NameField), "");
-    EXPECT_EQ(dialogSpinValue(WidgetId::WidthSpin), 0);
+    EXPECT_EQ(dialogText(kNameField), "");
+    EXPECT_EQ(dialogSpinValue(kWidthSpin), 0);
 }
 
 // Centred on the main window, then moved the least distance that brings it
@@ -277,18 +276,18 @@ TEST_F(DialogTest, LiesWhollyOnTheMainWindowsScreen)
 TEST_F(DialogTest, ShownHookScriptsTheDialogInsideABlockingLoop)
 {
     setDialogShownHook([] {
-        QWidget* name = dialogWidget(WidgetId::NameField);
+        QWidget* name = dialogWidget(kNameField);
         QTest::keyClicks(name, "Ville");
-        QLineEdit* height = dialogSpinTextField(WidgetId::HeightSpin);
+        QLineEdit* height = dialogSpinTextField(kHeightSpin);
         height->selectAll();
         QTest::keyClicks(height, "40");
-        QTest::mouseClick(dialogWidget(WidgetId::OkButton), Qt::LeftButton);
+        QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton);
     });
     buildDialog();
     showDialog();
     // Should the hook fail, a late Cancel ends the loop instead of blocking.
     QTimer::singleShot(10000, [] {
-        Event cancel{EventKind::Widget, WindowId::NewMapDialog, WidgetId::CancelButton, 0,
+        Event cancel{EventKind::Widget, kNewMapDialog, kCancelButton, 0,
                      WidgetEventType::Clicked, {}};
         postEvent(cancel);
     });
@@ -300,10 +299,10 @@ TEST_F(DialogTest, ShownHookScriptsTheDialogInsideABlockingLoop)
         }
         ended = event.widgetEvent == WidgetEventType::Clicked;
     }
-    EXPECT_EQ(event.widget, WidgetId::OkButton);
-    EXPECT_EQ(dialogText(WidgetId::NameField), "Ville");
-    EXPECT_EQ(dialogSpinValue(WidgetId::HeightSpin), 40);
-    EXPECT_EQ(dialogSpinValue(WidgetId::WidthSpin), 12);
+    EXPECT_EQ(event.widget, kOkButton);
+    EXPECT_EQ(dialogText(kNameField), "Ville");
+    EXPECT_EQ(dialogSpinValue(kHeightSpin), 40);
+    EXPECT_EQ(dialogSpinValue(kWidthSpin), 12);
 }
 
 TEST_F(DialogTest, DefaultFontReachesLaterWidgetsAndLabelsAreNotCutOff)
@@ -312,7 +311,7 @@ TEST_F(DialogTest, DefaultFontReachesLaterWidgetsAndLabelsAreNotCutOff)
     ASSERT_TRUE(setDefaultWidgetFont("Tahoma", 8));
     EXPECT_EQ(mainWindowWidget()->font(), before);
     openDialog();
-    QFont font = dialogWidget(WidgetId::NameField)->font();
+    QFont font = dialogWidget(kNameField)->font();
     EXPECT_EQ(font.family(), "Tahoma");
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app/ui_ids.h"
+
 namespace {
 
 int gArgc = 1;
@@ -37,7 +39,7 @@ std::vector<CanvasEventKind> canvasKinds(const std::vector<Event>& events)
 {
     std::vector<CanvasEventKind> kinds;
     for (const Event& event : events) {
-        if (event.kind == EventKind::Widget && event.widget == WidgetId::MapCanvas) {
+        if (event.kind == EventKind::Widget && event.widget == kMapCanvas) {
             kinds.push_back(event.canvas.kind);
         }
     }
@@ -69,7 +71,8 @@ Image solidIcon(Rgb colour)
 
 void createWindow(int width, int height)
 {
-    ASSERT_TRUE(createMainWindow("Test window", width, height, {solidIcon({0, 0, 255})}));
+    ASSERT_TRUE(
+        createMainWindow(kMainWindow, "Test window", width, height, {solidIcon({0, 0, 255})}));
 }
 
 bool containsColour(const QImage& image, QRect area, QColor colour)

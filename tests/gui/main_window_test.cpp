@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/ui_ids.h"
 #include "platform/shell/qt_access.h"
 #include "platform/shell/ui.h"
 #include "tests/gui/gui_fixture.h"
@@ -143,7 +144,7 @@ TEST_F(MainWindowTest, WindowIconHoldsEveryGivenSize)
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(createImage(icons[i], sizes[i], sizes[i], PixelFormat::Rgba32));
     }
-    ASSERT_TRUE(createMainWindow("Icons", 400, 300, icons));
+    ASSERT_TRUE(createMainWindow(kMainWindow, "Icons", 400, 300, icons));
     QList<QSize> available = mainWindowWidget()->windowIcon().availableSizes();
     for (int size : sizes) {
         EXPECT_TRUE(available.contains(QSize(size, size))) << size;
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, WindowNotificationsBecomeOurEvents)
     auto kindsOf = [](const std::vector<Event>& events) {
         std::vector<EventKind> kinds;
         for (const Event& event : events) {
-            EXPECT_EQ(event.window, WindowId::Main);
+            EXPECT_EQ(event.window, kMainWindow);
             kinds.push_back(event.kind);
         }
         return kinds;
@@ -178,7 +179,7 @@ TEST_F(MainWindowTest, WindowNotificationsBecomeOurEvents)
     window->showNormal();
     EXPECT_EQ(kindsOf(takeAllEvents()), std::vector<EventKind>{EventKind::Resize});
 
-    ASSERT_TRUE(createDialog("Other", 100, 50));
+    ASSERT_TRUE(createDialog(kNewMapDialog, "Other", 100, 50));
     showDialog();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWindow()));
     destroyDialog();

@@ -18,6 +18,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_window.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -145,7 +146,7 @@ protected:
         EXPECT_EQ(gDocument.width, c.loaded.width);
         EXPECT_EQ(gDocument.height, c.loaded.height);
         EXPECT_EQ(gDocument.tiles.cells, c.loaded.cells);
-        EXPECT_TRUE(canvasExists(CanvasId::Map));
+        EXPECT_TRUE(canvasExists(kMapCanvas));
         EXPECT_TRUE(menuItemEnabled(kCommandSaveAs));
         EXPECT_TRUE(menuItemEnabled(kCommandScreenshot));
     }
@@ -153,7 +154,7 @@ protected:
     void expectNoMap()
     {
         EXPECT_EQ(gDocumentState, DocumentState::NoMap);
-        EXPECT_FALSE(canvasExists(CanvasId::Map));
+        EXPECT_FALSE(canvasExists(kMapCanvas));
         EXPECT_FALSE(menuItemEnabled(kCommandSaveAs));
         EXPECT_TRUE(menuItemEnabled(kCommandOpen));
     }
@@ -258,7 +259,7 @@ TEST_F(BadInputTest, DamagedMapsThroughTheOpenCommand)
             EXPECT_EQ(gDocument.name, before.name);
             EXPECT_EQ(gDocument.path, before.path);
             EXPECT_EQ(gDocument.tiles.cells, before.tiles.cells);
-            EXPECT_TRUE(canvasExists(CanvasId::Map));
+            EXPECT_TRUE(canvasExists(kMapCanvas));
             EXPECT_TRUE(menuItemEnabled(kCommandSave));
             break;
         case Outcome::ReadFailed:

@@ -17,6 +17,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/image_file.h"
@@ -245,6 +246,7 @@ protected:
     {
         Event event;
         event.kind = EventKind::Widget;
+        event.window = kMainWindow;
         event.widget = widget;
         event.canvas = CanvasEvent{kind, x, y};
         post(event);
@@ -254,6 +256,7 @@ protected:
     {
         Event event;
         event.kind = EventKind::Command;
+        event.window = kMainWindow;
         event.commandId = id;
         post(event, chosenPath);
         if (id == kCommandSave || id == kCommandSaveAs || id == kCommandExport || id == kCommandScreenshot) {
@@ -265,6 +268,7 @@ protected:
     {
         Event event;
         event.kind = kind;
+        event.window = kMainWindow;
         post(event);
     }
 
@@ -278,7 +282,7 @@ protected:
                 model.command(e.commandId, p.chosenPath);
             } else if (e.kind == EventKind::Resize || e.kind == EventKind::Activation) {
                 model.pointerInside = false;
-            } else if (e.widget == WidgetId::MapCanvas) {
+            } else if (e.widget == kMapCanvas) {
                 model.mapEvent(e.canvas.kind, e.canvas.x, e.canvas.y);
             } else {
                 model.paletteEvent(e.canvas.kind, e.canvas.y);
@@ -357,32 +361,32 @@ protected:
             // A short movement, sometimes past the edges while a button is held.
             px = std::clamp(px + pick(-2 * edge, 2 * edge), leftHeld ? -3 * edge : 0, leftHeld ? size + 2 * edge : size - 1);
             py = std::clamp(py + pick(-2 * edge, 2 * edge), leftHeld ? -3 * edge : 0, leftHeld ? size + 2 * edge : size - 1);
-            postCanvas(WidgetId::MapCanvas, K::PointerMove, px, py);
+            postCanvas(kMapCanvas, K::PointerMove, px, py);
         } else if (!leftHeld && !rightHeld && chance(250)) {
             const bool right = chance(200);
-            postCanvas(WidgetId::MapCanvas, right ? K::RightDown : K::LeftDown, px, py);
+            postCanvas(kMapCanvas, right ? K::RightDown : K::LeftDown, px, py);
             (right ? rightHeld : leftHeld) = true;
             if (chance(50)) {
-                postCanvas(WidgetId::MapCanvas, K::DoubleClick, px, py);
+                postCanvas(kMapCanvas, K::DoubleClick, px, py);
             }
         } else if ((leftHeld || rightHeld) && chance(300)) {
-            postCanvas(WidgetId::MapCanvas, leftHeld ? K::LeftUp : K::RightUp, px, py);
-            postCanvas(WidgetId::MapCanvas, leftHeld ? K::LeftClick : K::RightClick, px, py);
+            postCanvas(kMapCanvas, leftHeld ? K::LeftUp : K::RightUp, px, py);
+            postCanvas(kMapCanvas, leftHeld ? K::LeftClick : K::RightClick, px, py);
             leftHeld = rightHeld = false;
             if (px < 0 || py < 0 || px >= size || py >= size) {
-                postCanvas(WidgetId::MapCanvas, K::PointerLeave, px, py);
+                postCanvas(kMapCanvas, K::PointerLeave, px, py);
                 over = Over::Nothing;
             }
         } else if (leftHeld && chance(100)) {
             // A right press during a left stroke is one more stroke step.
-            postCanvas(WidgetId::MapCanvas, K::RightDown, px, py);
-            postCanvas(WidgetId::MapCanvas, K::RightUp, px, py);
-            postCanvas(WidgetId::MapCanvas, K::RightClick, px, py);
+            postCanvas(kMapCanvas, K::RightDown, px, py);
+            postCanvas(kMapCanvas, K::RightUp, px, py);
+            postCanvas(kMapCanvas, K::RightClick, px, py);
         } else if (!leftHeld && !rightHeld && chance(100)) {
-            postCanvas(WidgetId::MapCanvas, K::PointerLeave, px, py);
+            postCanvas(kMapCanvas, K::PointerLeave, px, py);
             over = Over::Nothing;
         } else if (chance(50)) {
-            postCanvas(WidgetId::MapCanvas, chance(500) ? K::Wheel : K::MiddleDown, px, py);
+            postCanvas(kMapCanvas, chance(500) ? K::Wheel : K::MiddleDown, px, py);
         }
     }
 
@@ -391,13 +395,13 @@ protected:
         const int height = kTestTileCount * kPaletteRow;
         if (chance(500)) {
             py = pick(-30, height + 60);  // a release may land outside the canvas
-            postCanvas(WidgetId::PaletteCanvas, K::PointerMove, pick(0, 23), py);
+            postCanvas(kPaletteCanvas, K::PointerMove, pick(0, 23), py);
         } else if (chance(600)) {
-            postCanvas(WidgetId::PaletteCanvas, K::LeftDown, 5, py);
-            postCanvas(WidgetId::PaletteCanvas, K::LeftUp, 5, py);
-            postCanvas(WidgetId::PaletteCanvas, K::LeftClick, 5, py);
+            postCanvas(kPaletteCanvas, K::LeftDown, 5, py);
+            postCanvas(kPaletteCanvas, K::LeftUp, 5, py);
+            postCanvas(kPaletteCanvas, K::LeftClick, 5, py);
         } else {
-            postCanvas(WidgetId::PaletteCanvas, K::PointerLeave, 5, py);
+            postCanvas(kPaletteCanvas, K::PointerLeave, 5, py);
             over = Over::Nothing;
         }
     }
@@ -408,11 +412,11 @@ protected:
             const int size = kSide * 8 * model.zoom;
             px = pick(0, size - 1);
             py = pick(0, size - 1);
-            postCanvas(WidgetId::MapCanvas, K::PointerEnter, px, py);
+            postCanvas(kMapCanvas, K::PointerEnter, px, py);
             over = Over::Map;
         } else {
             py = pick(0, kTestTileCount * kPaletteRow - 1);
-            postCanvas(WidgetId::PaletteCanvas, K::PointerEnter, 5, py);
+            postCanvas(kPaletteCanvas, K::PointerEnter, 5, py);
             over = Over::Palette;
         }
     }
@@ -509,7 +513,7 @@ TEST_F(LongSessionTest, RandomEventsAgreeWithAnIndependentModel)
     }
     // Release any button, then the map saved at the end is the model's.
     if (leftHeld || rightHeld) {
-        postCanvas(WidgetId::MapCanvas, leftHeld ? K::LeftUp : K::RightUp, px, py);
+        postCanvas(kMapCanvas, leftHeld ? K::LeftUp : K::RightUp, px, py);
     }
     saveAndCheck();
     comparePicture();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ui_ids.h"
 #include "platform/shell/event_queue.h"
 
 namespace {
@@ -33,7 +34,7 @@ Event widgetEvent(WindowId window, WidgetId widget, WidgetEventType type)
     return event;
 }
 
-Event windowEvent(EventKind kind, WindowId window = WindowId::Main)
+Event windowEvent(EventKind kind, WindowId window = kMainWindow)
 {
     Event event;
     event.kind = kind;
@@ -59,9 +60,9 @@ protected:
 
 TEST_F(EventQueue, MovementsMergeKeepingTheFirstPosition)
 {
-    postEvent(canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 1, 2));
-    postEvent(canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 5, 6));
-    postEvent(canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 9, 9));
+    postEvent(canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 1, 2));
+    postEvent(canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 5, 6));
+    postEvent(canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 9, 9));
     const std::vector<Event> events = drain();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].canvas.x, 1);
@@ -75,24 +76,24 @@ TEST_F(EventQueue, OnlyTheLastWaitingEventIsCompared)
         bool queued;
     };
     const std::vector<Step> steps = {
-        {canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 1, 1), true},
-        {canvasEvent(WidgetId::MapCanvas, CanvasEventKind::LeftDown, 1, 1), true},
-        {canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 2, 2), true},
-        {canvasEvent(WidgetId::PaletteCanvas, CanvasEventKind::PointerMove, 2, 2), true},
-        {canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 3, 3), true},
-        {canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 4, 4), false},
+        {canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 1, 1), true},
+        {canvasEvent(kMapCanvas, CanvasEventKind::LeftDown, 1, 1), true},
+        {canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 2, 2), true},
+        {canvasEvent(kPaletteCanvas, CanvasEventKind::PointerMove, 2, 2), true},
+        {canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 3, 3), true},
+        {canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 4, 4), false},
         {command(16), true},
         {command(16), true},
         {command(17), true},
         {windowEvent(EventKind::Resize), true},
         {windowEvent(EventKind::Resize), false},
-        {windowEvent(EventKind::Resize, WindowId::NewMapDialog), true},
+        {windowEvent(EventKind::Resize, kNewMapDialog), true},
         {windowEvent(EventKind::Activation), true},
-        {widgetEvent(WindowId::NewMapDialog, WidgetId::WidthSpin, WidgetEventType::Changed), true},
-        {widgetEvent(WindowId::NewMapDialog, WidgetId::WidthSpin, WidgetEventType::Changed), false},
-        {widgetEvent(WindowId::NewMapDialog, WidgetId::WidthSpin, WidgetEventType::FocusOut), true},
-        {widgetEvent(WindowId::NewMapDialog, WidgetId::HeightSpin, WidgetEventType::FocusOut), true},
-        {widgetEvent(WindowId::Main, WidgetId::HeightSpin, WidgetEventType::FocusOut), true},
+        {widgetEvent(kNewMapDialog, kWidthSpin, WidgetEventType::Changed), true},
+        {widgetEvent(kNewMapDialog, kWidthSpin, WidgetEventType::Changed), false},
+        {widgetEvent(kNewMapDialog, kWidthSpin, WidgetEventType::FocusOut), true},
+        {widgetEvent(kNewMapDialog, kHeightSpin, WidgetEventType::FocusOut), true},
+        {widgetEvent(kMainWindow, kHeightSpin, WidgetEventType::FocusOut), true},
     };
     std::size_t expected = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -104,10 +105,10 @@ TEST_F(EventQueue, OnlyTheLastWaitingEventIsCompared)
 
 TEST_F(EventQueue, AnEventTakenFromTheQueueNoLongerMerges)
 {
-    postEvent(canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 1, 1));
+    postEvent(canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 1, 1));
     Event taken;
     ASSERT_TRUE(takeEvent(taken));
-    postEvent(canvasEvent(WidgetId::MapCanvas, CanvasEventKind::PointerMove, 2, 2));
+    postEvent(canvasEvent(kMapCanvas, CanvasEventKind::PointerMove, 2, 2));
     ASSERT_TRUE(takeEvent(taken));
     EXPECT_EQ(taken.canvas.x, 2);
     EXPECT_FALSE(takeEvent(taken));
@@ -116,11 +117,11 @@ TEST_F(EventQueue, AnEventTakenFromTheQueueNoLongerMerges)
 TEST_F(EventQueue, DiscardRemovesOneWindowsEventsInOrder)
 {
     postEvent(command(1));
-    postEvent(widgetEvent(WindowId::NewMapDialog, WidgetId::OkButton, WidgetEventType::Clicked));
+    postEvent(widgetEvent(kNewMapDialog, kOkButton, WidgetEventType::Clicked));
     postEvent(command(2));
-    postEvent(widgetEvent(WindowId::NewMapDialog, WidgetId::NameField, WidgetEventType::Changed));
+    postEvent(widgetEvent(kNewMapDialog, kNameField, WidgetEventType::Changed));
     postEvent(windowEvent(EventKind::CloseRequest));
-    discardWindowEvents(WindowId::NewMapDialog);
+    discardWindowEvents(kNewMapDialog);
     const std::vector<Event> events = drain();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].commandId, 1);

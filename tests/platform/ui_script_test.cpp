@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ui_ids.h"
 #include "platform/shell/sound.h"
 #include "platform/shell/ui.h"
 #include "platform/shell/ui_script.h"
@@ -63,7 +64,7 @@ TEST_F(Ui, WithoutBackendOrScriptEverythingIsCancelled)
     EXPECT_EQ(lastStatusText(), "Map(1, 2)");
     alertBeep();
     Image image;
-    presentCanvas(CanvasId::Map, image, PixelRect{});
+    presentCanvas(kMapCanvas, image, PixelRect{});
 }
 
 TEST_F(Ui, CallsGoToTheInstalledBackend)
@@ -76,7 +77,7 @@ TEST_F(Ui, CallsGoToTheInstalledBackend)
     setStatusText("hello");
     Image image;
     ASSERT_TRUE(createImage(image, 3, 1, PixelFormat::Rgb24));
-    presentCanvas(CanvasId::Palette, image, PixelRect{0, 0, 3, 1});
+    presentCanvas(kPaletteCanvas, image, PixelRect{0, 0, 3, 1});
     alertBeep();
     EXPECT_EQ(gRecord.calls, (std::vector<std::string>{"messageBox Error", "open Open", "save Save", "status hello",
                                                        "present 3"}));

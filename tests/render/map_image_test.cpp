@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/image_file.h"
@@ -24,6 +25,7 @@ protected:
         resetEditorState();
         gEditor.zoom = 1;
         startCanvasMirror();
+        showViewOn(kMapCanvas);
     }
     void TearDown() override
     {
@@ -149,7 +151,7 @@ TEST_F(MapImageTest, MapWithoutCellsHasNoImageAndShowsNothing)
     drawCell(0, 0);
     redrawAllCells();
     EXPECT_TRUE(isEmpty(gMapImage));
-    EXPECT_EQ(presentCount(CanvasId::Map), 0);
+    EXPECT_EQ(presentCount(kMapCanvas), 0);
 
     Image picture;
     EXPECT_FALSE(renderMapImage(gDocument, gTileset, picture));

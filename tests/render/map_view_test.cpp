@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "render/map_image.h"
@@ -19,6 +20,7 @@ protected:
         resetEditorState();
         gEditor.zoom = 1;
         startCanvasMirror();
+        showViewOn(kMapCanvas);
     }
     void TearDown() override
     {
@@ -58,7 +60,7 @@ protected:
         const Image expected = expectedView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, cursor,
                                             gEditor.hoverCell);
         EXPECT_TRUE(samePixels(gViewImage, expected));
-        EXPECT_TRUE(samePixels(mirroredCanvas(CanvasId::Map), expected));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };
 
@@ -162,24 +164,24 @@ TEST_F(MapViewTest, RefreshRedoesOnlyChangedCellsAndTheBoxes)
     openMap(12, 8);
     setView(2, true);
     refreshView();
-    expectRect(lastPresentedRect(CanvasId::Map), {0, 0, 192, 128});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 192, 128});
 
     gDocument.tiles.at(3, 3) = 9;
     drawCell(3, 3);
     refreshView();
-    expectRect(lastPresentedRect(CanvasId::Map), {48, 48, 16, 16});
+    expectRect(lastPresentedRect(kMapCanvas), {48, 48, 16, 16});
     expectViewShows(false);
 
     gEditor.hoverCell = Cell{5, 5};
     refreshViewWithCursor();
-    expectRect(lastPresentedRect(CanvasId::Map), {80, 80, 17, 17});
+    expectRect(lastPresentedRect(kMapCanvas), {80, 80, 17, 17});
     expectViewShows(true);
 
     // The old box's cell is redone with the one map pixel column and row past
     // it that its outlines reached, together with the new box.
     gEditor.hoverCell = Cell{6, 5};
     refreshViewWithCursor();
-    expectRect(lastPresentedRect(CanvasId::Map), {80, 80, 33, 18});
+    expectRect(lastPresentedRect(kMapCanvas), {80, 80, 33, 18});
     expectViewShows(true);
 
     // The box in the last column and row reaches past the view.
@@ -187,15 +189,15 @@ TEST_F(MapViewTest, RefreshRedoesOnlyChangedCellsAndTheBoxes)
     gDocument.tiles.at(0, 0) = 4;
     drawCell(0, 0);
     refreshViewWithCursor();
-    expectRect(lastPresentedRect(CanvasId::Map), {0, 0, 192, 128});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 192, 128});
     expectViewShows(true);
 
     refreshView();
-    expectRect(lastPresentedRect(CanvasId::Map), {176, 112, 16, 16});
+    expectRect(lastPresentedRect(kMapCanvas), {176, 112, 16, 16});
     expectViewShows(false);
 
     refreshView();
-    expectRect(lastPresentedRect(CanvasId::Map), {0, 0, 0, 0});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
     expectViewShows(false);
 }
 
@@ -206,7 +208,7 @@ TEST_F(MapViewTest, ZoomGridAndNewMapImageRebuildTheWholeView)
     refreshViewWithCursor();
     setView(3, false);
     refreshView();
-    expectRect(lastPresentedRect(CanvasId::Map), {0, 0, 288, 192});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 288, 192});
     expectViewShows(false);
 
     setView(3, true);
@@ -215,7 +217,7 @@ TEST_F(MapViewTest, ZoomGridAndNewMapImageRebuildTheWholeView)
 
     // Most of the map redrawn: one whole rebuild.
     redrawAllCells();
-    expectRect(lastPresentedRect(CanvasId::Map), {0, 0, 288, 192});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 288, 192});
     expectViewShows(false);
 
     openMap(14, 9);
@@ -227,13 +229,13 @@ TEST_F(MapViewTest, ViewThatCannotBeAllocatedShowsNothing)
 {
     openMap(12, 8);
     refreshView();
-    const int presents = presentCount(CanvasId::Map);
+    const int presents = presentCount(kMapCanvas);
     const Image shown = gViewImage;
 
     gEditor.zoom = 1000;  // 96000 x 64000 pixels: more than an image may hold
     invalidateView();
     refreshViewWithCursor();
-    EXPECT_EQ(presentCount(CanvasId::Map), presents);
+    EXPECT_EQ(presentCount(kMapCanvas), presents);
     EXPECT_TRUE(samePixels(gViewImage, shown));
 
     gEditor.zoom = 2;
@@ -246,7 +248,7 @@ TEST_F(MapViewTest, NoMapImageDrawsNothing)
     gEditor.hoverCell = Cell{0, 0};
     refreshView();
     refreshViewWithCursor();
-    EXPECT_EQ(presentCount(CanvasId::Map), 0);
+    EXPECT_EQ(presentCount(kMapCanvas), 0);
     EXPECT_TRUE(isEmpty(gViewImage));
 }
 

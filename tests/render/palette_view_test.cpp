@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
@@ -29,7 +30,7 @@ protected:
     void openPalette(const Image& sheet)
     {
         gTileset = sheet;
-        createPaletteSurface(sheet.width * 3, sheet.height * 3);
+        createPaletteSurface(kPaletteCanvas, sheet.width * 3, sheet.height * 3);
     }
 };
 
@@ -81,7 +82,7 @@ TEST_F(PaletteViewTest, SheetEnlargedWithTheBoxOnTheCurrentTile)
         EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
         const Image expected = expectedPalette(whiteImage(sheet.width * 3, sheet.height * 3), sheet, c.tile);
         EXPECT_TRUE(samePixels(gPaletteSurface, expected));
-        EXPECT_TRUE(samePixels(mirroredCanvas(CanvasId::Palette), expected));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kPaletteCanvas), expected));
     }
 }
 
@@ -121,7 +122,7 @@ TEST_F(PaletteViewTest, WithoutCanvasOnlyThePaletteImageIsRebuilt)
     drawPalette();
     EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
     EXPECT_TRUE(isEmpty(gPaletteSurface));
-    EXPECT_EQ(presentCount(CanvasId::Palette), 0);
+    EXPECT_EQ(presentCount(kPaletteCanvas), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/render/pixel_expectations.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace {
@@ -84,11 +85,11 @@ struct Mirror {
     PixelRect lastRect;
 };
 
-Mirror gMirrors[2];
+std::map<CanvasId, Mirror> gMirrors;
 
 void mirrorPresent(CanvasId canvas, const Image& image, PixelRect changed)
 {
-    Mirror& mirror = gMirrors[canvas == CanvasId::Map ? 0 : 1];
+    Mirror& mirror = gMirrors[canvas];
     ++mirror.presents;
     mirror.lastRect = changed;
     if (mirror.image.width != image.width || mirror.image.height != image.height) {
@@ -222,8 +223,7 @@ Image whiteImage(int width, int height)
 
 void startCanvasMirror()
 {
-    gMirrors[0] = Mirror{};
-    gMirrors[1] = Mirror{};
+    gMirrors.clear();
     UiBackend backend;
     backend.presentCanvas = mirrorPresent;
     installUiBackend(&backend);
@@ -236,15 +236,15 @@ void stopCanvasMirror()
 
 const Image& mirroredCanvas(CanvasId canvas)
 {
-    return gMirrors[canvas == CanvasId::Map ? 0 : 1].image;
+    return gMirrors[canvas].image;
 }
 
 int presentCount(CanvasId canvas)
 {
-    return gMirrors[canvas == CanvasId::Map ? 0 : 1].presents;
+    return gMirrors[canvas].presents;
 }
 
 PixelRect lastPresentedRect(CanvasId canvas)
 {
-    return gMirrors[canvas == CanvasId::Map ? 0 : 1].lastRect;
+    return gMirrors[canvas].lastRect;
 }
