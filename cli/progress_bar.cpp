@@ -62,7 +62,10 @@ void endProgressBar(ProgressBar& bar)
 {
     if (bar.shown) {
         const std::size_t width = barLine(bar.label, 0).size() - 1;
-        std::fputs(("\r" + std::string(width, ' ') + "\r").c_str(), stderr);
+        std::string blank(1, '\r');
+        blank.append(width, ' ');
+        blank += '\r';
+        std::fputs(blank.c_str(), stderr);
         std::fflush(stderr);
         bar.shown = false;
         bar.percent = -1;

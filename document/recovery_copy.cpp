@@ -65,8 +65,12 @@ std::string recoveryCopyPath(const MapDocument& document, std::time_t when)
     copyFolderAndBase(document, folder, base);
     const std::string stem = folder + base + kRecoveredMark + timeStamp(when);
     for (int number = 1; number <= kMostNumberedNames; ++number) {
-        std::string path = stem + (number == 1 ? std::string() : "-" + std::to_string(number)) +
-                           kMapExtension;
+        std::string path = stem;
+        if (number > 1) {
+            path += '-';
+            path += std::to_string(number);
+        }
+        path += kMapExtension;
         if (path != document.path && queryFile(path).kind == FileKind::Missing) {
             return path;
         }

@@ -396,7 +396,7 @@ TEST_F(CliTest, PngShowsAProgressBarOnlyOnATerminalForLongWork)
             continue;
         }
         const std::string full = "\rtessellor-cli: out.png [" + std::string(30, '#') + "] 100%";
-        const std::string erase = "\r" + std::string(full.size() - 1, ' ') + "\r";
+        const std::string erase = std::string("\r").append(full.size() - 1, ' ') + "\r";
         EXPECT_THAT(run.err, StartsWith("\rtessellor-cli: out.png ["));
         EXPECT_THAT(run.err, HasSubstr(full + erase));
         EXPECT_THAT(run.err, ::testing::EndsWith(erase));

@@ -282,22 +282,24 @@ TEST(TmxFile, RefusesToWriteWhatTiledCannotHold)
     struct Case {
         const char* title;
         MapDocument map;
-        TmxSheet sheet;
+        int sheetWidth;
+        int sheetHeight;
         std::string reason;
     };
     const Case cases[] = {
-        {"negative cell", mapOf("m", 2, 1, {0, -1}), {"t.bmp", 8, 80}, "cell 1,0 holds -1, which names no tile of the sheet (10 tiles)"},
-        {"cell past the sheet", mapOf("m", 1, 2, {0, 10}), {"t.bmp", 8, 87}, "cell 0,1 holds 10, which names no tile"},
-        {"sheet too narrow", mapOf("m", 1, 1, {0}), {"t.bmp", 7, 80}, "the tile sheet is 7 pixels wide"},
-        {"sheet of two columns", mapOf("m", 1, 1, {0}), {"t.bmp", 16, 80}, "the tile sheet is 16 pixels wide"},
-        {"control character in the name", mapOf("a\x01", 1, 1, {0}), {"t.bmp", 8, 80},
+        {"negative cell", mapOf("m", 2, 1, {0, -1}), 8, 80, "cell 1,0 holds -1, which names no tile of the sheet (10 tiles)"},
+        {"cell past the sheet", mapOf("m", 1, 2, {0, 10}), 8, 87, "cell 0,1 holds 10, which names no tile"},
+        {"sheet too narrow", mapOf("m", 1, 1, {0}), 7, 80, "the tile sheet is 7 pixels wide"},
+        {"sheet of two columns", mapOf("m", 1, 1, {0}), 16, 80, "the tile sheet is 16 pixels wide"},
+        {"control character in the name", mapOf("a\x01", 1, 1, {0}), 8, 80,
          "the map name: the text holds the control character 0x01, which XML cannot hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::string tmx = "untouched";
         std::string reason;
-        EXPECT_FALSE(encodeTmx(c.map, c.sheet, tmx, reason));
+        const TmxSheet sheet{"t.bmp", c.sheetWidth, c.sheetHeight};
+        EXPECT_FALSE(encodeTmx(c.map, sheet, tmx, reason));
         EXPECT_THAT(reason, HasSubstr(c.reason));
         EXPECT_EQ(tmx, "untouched");
     }
