@@ -8,6 +8,7 @@
 # TESSELLOR_BUILD_DIR picks the build folder)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/support/x_session.sh"
 build=${TESSELLOR_BUILD_DIR:-$root/build}
 images=$root/docs/images
 
@@ -28,15 +29,13 @@ work=$(mktemp -d /tmp/tessellor-guide.XXXXXX)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
   [ -n "${tiled_pid:-}" ] && kill "$tiled_pid" 2>/dev/null
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "make_screenshots: $*" >&2; exit 1; }
 
 # A display of our own.
-source "$root/tests/support/x_session.sh"
 start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 # The editor's working folder: a copy of demo/ under a plain name, since the

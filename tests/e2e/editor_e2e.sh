@@ -6,19 +6,18 @@
 # SIGTERM must end the editor with a recovery copy of the painted map.
 # Usage: editor_e2e.sh EDITOR_BINARY DEMO_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../support/x_session.sh"
 editor=$1
 demo=$2
 work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-source "$(dirname "$0")/../support/x_session.sh"
 start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy

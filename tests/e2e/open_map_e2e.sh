@@ -6,12 +6,12 @@
 # running in the project folder.
 # Usage: open_map_e2e.sh BUILD_DIR
 set -uo pipefail
+source "$(dirname "$0")/../support/x_session.sh"
 build=$1
 work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_x_session
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,7 +38,6 @@ mkdir -p "$project/tiles" "$project/map"
 } > "$project/tiles/tiles.bmp"
 { printf 'meadow\r\n\014\0\0\0\010\0\0\0'; head -c $((4 * 12 * 8)) /dev/zero; } > "$project/map/meadow.map"
 
-source "$(dirname "$0")/../support/x_session.sh"
 start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 gio open "$project/map/meadow.map" || fail "gio open found no program for the map"

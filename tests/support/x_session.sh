@@ -22,3 +22,10 @@ start_x_session() {
   done
   return 1
 }
+
+# Ends what start_x_session started, as much of it as came up.
+stop_x_session() {
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  return 0  # a caller's clean-up under set -e goes on
+}
