@@ -5,16 +5,16 @@
 #include "app/document_view.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
-#include "document/export_flow.h"
+#include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
-#include "document/map_file_flow.h"
+#include "flows/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/ui.h"
-#include "render/screenshot_flow.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
+#include "shell/ui.h"
+#include "flows/screenshot_flow.h"
 
 namespace {
 

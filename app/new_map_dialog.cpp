@@ -2,9 +2,9 @@
 
 #include "app/ui_ids.h"
 #include "document/map_document.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/ui.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
+#include "shell/ui.h"
 
 namespace {
 

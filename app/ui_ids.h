@@ -3,8 +3,8 @@
 // areas when it creates them; the shell reports events under these names.
 
 #include "platform/display.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
 
 constexpr WindowId kMainWindow = 1;
 constexpr WindowId kNewMapDialog = 2;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_setup.h"
-#include "platform/shell/ui_script.h"
+#include "shell/ui_script.h"
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/editor_state.h"
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 // Uniform: tile 0 everywhere; Varied: variedTile; Random: every cell a
 // pseudo-random tile of the sheet (the same ones on every run).

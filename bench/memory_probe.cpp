@@ -17,8 +17,8 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
 #include "render/map_view.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "platform/shell/gui.h"
+#include "shell/gui.h"
 
 bool startEditorWithMap(int& argc, char** argv, const char* probeName)
 {

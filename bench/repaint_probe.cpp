@@ -25,11 +25,11 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "platform/shell/event_queue.h"
+#include "shell/event_queue.h"
 #include "platform/files.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui_script.h"
+#include "shell/gui.h"
+#include "shell/qt_access.h"
+#include "shell/ui_script.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "document/map_document.h"
 #include "edit/flood_fill.h"
 #include "edit/pen_square.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"

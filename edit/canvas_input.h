@@ -2,7 +2,7 @@
 // Pointer input on the map canvas: cell mapping, strokes, picking, the cell in
 // the status bar.
 
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 void trackPointerInside(const CanvasEvent& event);
 // Returns how many cells of the map picture the event redrew.

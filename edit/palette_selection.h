@@ -1,5 +1,5 @@
 #pragma once
 
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 void onPaletteCanvasEvent(const CanvasEvent& event);

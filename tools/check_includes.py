@@ -6,21 +6,20 @@ Usage: check_includes.py ROOT      checks the tree at ROOT
 
 The layers, lowest first (a file may include its own layer and lower ones):
 
-  core      platform/*, document/* and render/* except the flows: images,
-            image files, files, text, the map document and its codecs, the
-            pixels of the map, view and palette
-  shell     platform/shell/*: the UI seam, the event queue, Qt and SDL
-  flows     document/*_flow.*, document/target_file.*, render/*_flow.*: the
-            commands that ask, tell and play the sound
+  core      platform/*, document/* and render/*: images, image files, files,
+            text, the map document and its codecs, the pixels of the map,
+            view and palette
+  shell     shell/*: the UI seam, the event queue, Qt and SDL
+  flows     flows/*: the commands that ask, tell and play the sound
   edit      edit/*, resources/*
   app       app/*
   tools     bench/*, fuzz/*
 
 Within the core, platform/ never includes document/ or render/, and document/
 never includes render/. The converter (cli/) includes only the core. Qt
-headers appear only in platform/shell/qt_* and in the benchmark probes that
+headers appear only in shell/qt_* and in the benchmark probes that
 measure the running editor's widgets (bench/*_probe.cpp), SDL headers only in
-platform/shell/sound.cpp. Tests are not checked: they drive every layer.
+shell/sound.cpp. Tests are not checked: they drive every layer.
 """
 
 import os
@@ -29,7 +28,7 @@ import sys
 import tempfile
 
 SOURCE_SUFFIXES = (".h", ".cpp")
-CHECKED_FOLDERS = ("platform", "document", "render", "edit", "resources", "app", "cli", "bench", "fuzz")
+CHECKED_FOLDERS = ("platform", "document", "render", "shell", "flows", "edit", "resources", "app", "cli", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]*/.*)$")
 SDL_HEADER = re.compile(r"^SDL2?(/|\.h$|_)")
@@ -41,21 +40,13 @@ CORE_FOLDER_RANK = {"platform": 0, "document": 1, "render": 2}
 
 def layer_of(path):
     """The layer of a project file given relative to the root, or None."""
-    parts = path.split("/")
-    folder, name = parts[0], parts[-1]
-    if folder == "platform":
-        return "shell" if len(parts) > 2 and parts[1] == "shell" else "core"
-    if folder in ("document", "render"):
-        stem = os.path.splitext(name)[0]
-        if stem.endswith("_flow") or (folder == "document" and stem == "target_file"):
-            return "flows"
+    folder = path.split("/")[0]
+    if folder in ("platform", "document", "render"):
         return "core"
+    if folder in ("shell", "flows", "app", "cli"):
+        return folder
     if folder in ("edit", "resources"):
         return "edit"
-    if folder == "app":
-        return "app"
-    if folder == "cli":
-        return "cli"
     if folder in ("bench", "fuzz"):
         return "tools"
     return None
@@ -65,11 +56,11 @@ def rule_breaks(path, header, quoted):
     """What is wrong with `path` including `header`, or None."""
     name = path.split("/")[-1]
     if not quoted:
-        in_qt_half = path.startswith("platform/shell/") and name.startswith("qt_")
+        in_qt_half = path.startswith("shell/") and name.startswith("qt_")
         is_probe = path.startswith("bench/") and name.endswith("_probe.cpp")
         if QT_HEADER.match(header) and not (in_qt_half or is_probe):
             return "Qt header outside the Qt half of the shell"
-        if SDL_HEADER.match(header) and path != "platform/shell/sound.cpp":
+        if SDL_HEADER.match(header) and path != "shell/sound.cpp":
             return "SDL header outside the sound of the shell"
         return None
     if "/" not in header:
@@ -119,41 +110,41 @@ def check_tree(root):
 # (file, included header as written, whether the include must be refused)
 SELF_TEST_CASES = [
     ("platform/image.cpp", '"platform/image.h"', False),
-    ("platform/image.cpp", '"platform/shell/ui.h"', True),
+    ("platform/image.cpp", '"shell/ui.h"', True),
     ("platform/files.cpp", '"document/map_document.h"', True),
     ("platform/png.cpp", "<png.h>", False),
     ("platform/png.cpp", "<QImage>", True),
     ("document/map_file.cpp", '"platform/files.h"', False),
-    ("document/map_file.cpp", '"platform/shell/ui.h"', True),
+    ("document/map_file.cpp", '"shell/ui.h"', True),
     ("document/map_file.cpp", '"render/map_image.h"', True),
-    ("document/map_file.cpp", '"document/map_file_flow.h"', True),
-    ("document/map_file_flow.cpp", '"platform/shell/ui.h"', False),
-    ("document/map_file_flow.cpp", '"app/commands.h"', True),
-    ("document/target_file.cpp", '"platform/shell/ui.h"', False),
+    ("document/map_file.cpp", '"flows/map_file_flow.h"', True),
+    ("flows/map_file_flow.cpp", '"shell/ui.h"', False),
+    ("flows/map_file_flow.cpp", '"app/commands.h"', True),
+    ("flows/target_file.cpp", '"shell/ui.h"', False),
     ("render/map_view.cpp", '"document/editor_state.h"', False),
-    ("render/map_view.cpp", '"platform/shell/gui.h"', True),
+    ("render/map_view.cpp", '"shell/gui.h"', True),
     ("render/map_view.cpp", '"edit/pen_square.h"', True),
-    ("render/screenshot_flow.cpp", '"document/target_file.h"', False),
-    ("platform/shell/ui.cpp", '"platform/display.h"', False),
-    ("platform/shell/ui.cpp", '"document/map_file_flow.h"', True),
-    ("platform/shell/ui.cpp", "<QMessageBox>", True),
-    ("platform/shell/qt_gui.cpp", "<QMessageBox>", False),
-    ("platform/shell/qt_gui.cpp", "<QtWidgets/QWidget>", False),
-    ("platform/shell/qt_gui.cpp", "<SDL.h>", True),
-    ("platform/shell/sound.cpp", "<SDL.h>", False),
-    ("platform/shell/gui.h", '"app/command_table.h"', True),
-    ("edit/canvas_input.cpp", '"platform/shell/ui.h"', False),
+    ("flows/screenshot_flow.cpp", '"flows/target_file.h"', False),
+    ("shell/ui.cpp", '"platform/display.h"', False),
+    ("shell/ui.cpp", '"flows/map_file_flow.h"', True),
+    ("shell/ui.cpp", "<QMessageBox>", True),
+    ("shell/qt_gui.cpp", "<QMessageBox>", False),
+    ("shell/qt_gui.cpp", "<QtWidgets/QWidget>", False),
+    ("shell/qt_gui.cpp", "<SDL.h>", True),
+    ("shell/sound.cpp", "<SDL.h>", False),
+    ("shell/gui.h", '"app/command_table.h"', True),
+    ("edit/canvas_input.cpp", '"shell/ui.h"', False),
     ("edit/canvas_input.cpp", '"app/event_loop.h"', True),
     ("edit/canvas_input.cpp", "<QWidget>", True),
-    ("app/main_window.cpp", '"platform/shell/gui.h"', False),
+    ("app/main_window.cpp", '"shell/gui.h"', False),
     ("app/main_window.cpp", "<QMainWindow>", True),
     ("app/event_loop.cpp", '"bench/bench_setup.h"', True),
     ("cli/cli.cpp", '"render/map_image.h"', False),
-    ("cli/cli.cpp", '"document/map_file_flow.h"', True),
-    ("cli/cli.cpp", '"platform/shell/ui.h"', True),
+    ("cli/cli.cpp", '"flows/map_file_flow.h"', True),
+    ("cli/cli.cpp", '"shell/ui.h"', True),
     ("cli/cli.cpp", "<SDL.h>", True),
     ("app/main.cpp", '"cli/cli.h"', True),
-    ("bench/bench_main.cpp", '"platform/shell/ui_script.h"', False),
+    ("bench/bench_main.cpp", '"shell/ui_script.h"', False),
     ("fuzz/fuzz_bmp.cpp", '"fuzz_check.h"', False),
     ("bench/repaint_probe.cpp", "<QWidget>", False),
     ("bench/file_bench.cpp", "<QWidget>", True),

@@ -10,9 +10,9 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui_script.h"
+#include "shell/gui.h"
+#include "shell/qt_access.h"
+#include "shell/ui_script.h"
 #include "render/map_view.h"
 
 namespace {

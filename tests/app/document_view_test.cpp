@@ -18,9 +18,9 @@
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui.h"
+#include "shell/gui.h"
+#include "shell/qt_access.h"
+#include "shell/ui.h"
 #include "render/map_image.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/ui_script.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
+#include "shell/ui_script.h"
 #include "tests/support/write_faults.h"
 
 Rgb testTileColour(int tile)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/image.h"
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 // Tile n of the test sheet is a solid colour.
 Rgb testTileColour(int tile);

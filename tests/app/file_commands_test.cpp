@@ -19,9 +19,9 @@
 #include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui_script.h"
+#include "shell/gui.h"
+#include "shell/qt_access.h"
+#include "shell/ui_script.h"
 #include "tests/support/write_faults.h"
 #include "render/map_image.h"
 

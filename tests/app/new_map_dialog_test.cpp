@@ -17,9 +17,9 @@
 #include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui_script.h"
+#include "shell/gui.h"
+#include "shell/qt_access.h"
+#include "shell/ui_script.h"
 #include "tests/support/allocation_faults.h"
 
 namespace {

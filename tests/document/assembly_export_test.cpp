@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "document/export_flow.h"
+#include "flows/export_flow.h"
 #include "document/map_file.h"
 #include "tests/document/scratch_folder.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "document/map_file_flow.h"
+#include "flows/map_file_flow.h"
 #include "tests/document/scratch_folder.h"
 
 namespace {

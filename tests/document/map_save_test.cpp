@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "document/map_file.h"
-#include "document/map_file_flow.h"
+#include "flows/map_file_flow.h"
 #include "tests/document/scratch_folder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "document/map_document.h"
 #include "platform/files.h"
-#include "platform/shell/ui_script.h"
+#include "shell/ui_script.h"
 #include "tests/support/write_faults.h"
 
 class ScratchFolderTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/image.h"
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 class EditTest : public ::testing::Test {
 protected:

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "app/ui_ids.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui.h"
+#include "shell/qt_access.h"
+#include "shell/ui.h"
 #include "tests/gui/gui_fixture.h"
 
 // Found by argument-dependent lookup, so in CanvasEvent's own namespace.

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/ui_ids.h"
-#include "platform/shell/qt_access.h"
+#include "shell/qt_access.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

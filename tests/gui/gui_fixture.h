@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
 
 class GuiTest : public ::testing::Test {
 protected:

@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "app/ui_ids.h"
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui.h"
+#include "shell/qt_access.h"
+#include "shell/ui.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

@@ -18,8 +18,8 @@
 
 #include <functional>
 
-#include "platform/shell/qt_access.h"
-#include "platform/shell/ui.h"
+#include "shell/qt_access.h"
+#include "shell/ui.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

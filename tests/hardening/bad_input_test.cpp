@@ -23,8 +23,8 @@
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "platform/image_file.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/ui_script.h"
+#include "shell/gui.h"
+#include "shell/ui_script.h"
 #include "render/tileset.h"
 #include "tests/hardening/hardening_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/files.h"
-#include "platform/shell/ui_script.h"
+#include "shell/ui_script.h"
 
 int HardeningTest::checkPrompts()
 {

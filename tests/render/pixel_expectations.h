@@ -10,7 +10,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "platform/image.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 // A sheet in which every pixel has its own colour (never black); with alpha,
 // the pixels cycle through alpha 0, 90, 200 and 255.

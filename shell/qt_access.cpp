@@ -1,4 +1,4 @@
-#include "platform/shell/qt_access.h"
+#include "shell/qt_access.h"
 
 #include <QAction>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "platform/shell/qt_gui_state.h"
+#include "shell/qt_gui_state.h"
 
 QProgressBar* workProgressWidget()
 {

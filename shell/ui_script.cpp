@@ -1,4 +1,4 @@
-#include "platform/shell/ui_script.h"
+#include "shell/ui_script.h"
 
 #include <deque>
 

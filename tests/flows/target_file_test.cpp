@@ -1,4 +1,4 @@
-#include "document/target_file.h"
+#include "flows/target_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

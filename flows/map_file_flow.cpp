@@ -1,4 +1,4 @@
-#include "document/map_file_flow.h"
+#include "flows/map_file_flow.h"
 
 #include <new>
 #include <optional>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "document/map_file.h"
-#include "document/target_file.h"
+#include "flows/target_file.h"
 #include "platform/files.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 bool loadMapFile(const std::string& path)
 {

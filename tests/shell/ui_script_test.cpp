@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ui_ids.h"
-#include "platform/shell/sound.h"
-#include "platform/shell/ui.h"
-#include "platform/shell/ui_script.h"
+#include "shell/sound.h"
+#include "shell/ui.h"
+#include "shell/ui_script.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_gui_state.h"
+#include "shell/gui.h"
+#include "shell/qt_gui_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// State shared by the Qt implementation files of gui.h. Only platform/shell/qt_*.cpp
+// State shared by the Qt implementation files of gui.h. Only shell/qt_*.cpp
 // include it.
 
 #include <QFont>
@@ -15,9 +15,9 @@
 #include <string>
 
 #include "platform/image.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/gui.h"
-#include "platform/shell/ui.h"
+#include "shell/event_queue.h"
+#include "shell/gui.h"
+#include "shell/ui.h"
 
 class QAction;
 class QApplication;

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/shell/sound.h"
-#include "platform/shell/ui.h"
+#include "shell/sound.h"
+#include "shell/ui.h"
 
 namespace {
 

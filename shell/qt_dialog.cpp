@@ -24,8 +24,8 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_gui_state.h"
+#include "shell/gui.h"
+#include "shell/qt_gui_state.h"
 #include "platform/text.h"
 
 namespace {

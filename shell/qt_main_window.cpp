@@ -22,8 +22,8 @@
 
 #include <algorithm>
 
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_gui_state.h"
+#include "shell/gui.h"
+#include "shell/qt_gui_state.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "document/export_flow.h"
+#include "flows/export_flow.h"
 
 #include <new>
 #include <optional>
 
 #include "document/assembly_export.h"
 #include "document/map_file.h"
-#include "document/target_file.h"
+#include "flows/target_file.h"
 #include "platform/files.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 #include "platform/text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui_ids.h"
-#include "platform/shell/event_queue.h"
+#include "shell/event_queue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <chrono>
 
-#include "platform/shell/qt_gui_state.h"
+#include "shell/qt_gui_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/shell/sound.h"
+#include "shell/sound.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include "platform/files.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "render/screenshot_flow.h"
+#include "flows/screenshot_flow.h"
 
 #include <optional>
 #include <string>
 
-#include "document/target_file.h"
-#include "platform/shell/ui.h"
+#include "flows/target_file.h"
+#include "shell/ui.h"
 #include "render/screenshot.h"
 
 void saveScreenshot()

@@ -1,7 +1,7 @@
-#include "document/target_file.h"
+#include "flows/target_file.h"
 
 #include "platform/files.h"
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 std::optional<std::string> prepareTargetFile(const std::string& path, const std::string& extension)
 {

@@ -1,4 +1,4 @@
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/shell/event_queue.h"
-#include "platform/shell/ui.h"
+#include "shell/event_queue.h"
+#include "shell/ui.h"
 
 struct MenuItemLayout {
     int commandId = 0;  // 0: a separator

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shell/gui.h"
-#include "platform/shell/qt_gui_state.h"
-#include "platform/shell/sound.h"
+#include "shell/gui.h"
+#include "shell/qt_gui_state.h"
+#include "shell/sound.h"
 #include "platform/text.h"
 
 GuiState gGui;

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "platform/shell/canvas_event.h"
+#include "shell/canvas_event.h"
 
 enum class EventKind { Command, Widget, Resize, CloseRequest, Activation, Other };
 // Windows and widgets are known by the numbers the application gave them when

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/ui.h"
+#include "shell/ui.h"
 
 void startUiScript();
 // Ends the script; returns every error, including expected prompts that never came.

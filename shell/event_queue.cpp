@@ -1,4 +1,4 @@
-#include "platform/shell/event_queue.h"
+#include "shell/event_queue.h"
 
 #include <algorithm>
 #include <deque>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/shell/gui.h"
+#include "shell/gui.h"
 
 class QAction;
 class QLabel;
