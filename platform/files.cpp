@@ -15,18 +15,11 @@ namespace {
 // Files larger than this are not read into memory.
 constexpr std::int64_t kMaxReadBytes = std::int64_t{1} << 30;
 
-long systemWrite(int fd, const void* bytes, std::size_t size)
-{
-    return static_cast<long>(::write(fd, bytes, size));
-}
-
-FileWriteFunction gWrite = systemWrite;
-
 // Writes every byte, retrying short writes.
 bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
     while (size > 0) {
-        const long written = gWrite(fd, bytes, size);
+        const ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -224,9 +217,4 @@ bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes
 bool replaceFile(const std::string& path, const std::string& bytes)
 {
     return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-void setFileWriteFunction(FileWriteFunction write)
-{
-    gWrite = write != nullptr ? write : systemWrite;
 }

@@ -54,8 +54,3 @@ using ByteSink = std::function<bool(const std::uint8_t* bytes, std::size_t size)
 // returns false when it could not make or write them all (running out of
 // memory counts as that); the file is then abandoned as after a failed write.
 bool replaceFileWith(const std::string& path, const std::function<bool(const ByteSink&)>& produce);
-
-// The system call replaceFile writes with (POSIX write: bytes written, or -1
-// with errno). Tests put a failing one in its place; nullptr restores write.
-using FileWriteFunction = long (*)(int fd, const void* bytes, std::size_t size);
-void setFileWriteFunction(FileWriteFunction write);

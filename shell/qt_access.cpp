@@ -6,22 +6,36 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 #include "shell/qt_gui_state.h"
+
+namespace {
+
+std::function<void()> gDialogShownHook;
+
+}  // namespace
+
+// The real showDialog, under the name the linker gives it when it sends the
+// calls to __wrap__Z10showDialogv below.
+extern "C" void __real__Z10showDialogv();
+
+// Every showDialog of the code linked with this library.
+extern "C" void __wrap__Z10showDialogv()
+{
+    __real__Z10showDialogv();
+    if (gDialogShownHook && gGui.dialog != nullptr) {
+        QTimer::singleShot(0, gGui.dialog, std::exchange(gDialogShownHook, nullptr));
+    }
+}
 
 QProgressBar* workProgressWidget()
 {
     return gGui.workProgressBar;
-}
-
-void setWorkProgressDelay(int milliseconds)
-{
-    gGui.workProgressDelay.reset();
-    if (milliseconds >= 0) {
-        gGui.workProgressDelay = std::chrono::milliseconds(milliseconds);
-    }
 }
 
 QMainWindow* mainWindowWidget()
@@ -102,5 +116,5 @@ QToolButton* dialogSpinArrow(WidgetId id, bool up)
 
 void setDialogShownHook(std::function<void()> hook)
 {
-    gGui.dialogShownHook = std::move(hook);
+    gDialogShownHook = std::move(hook);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Test access to the Qt widgets behind gui.h. Only tests include it.
+// Access to the Qt widgets behind gui.h for tests and the benchmark probes,
+// in a library that only they link.
 
 #include <functional>
 #include <string>
@@ -33,10 +34,9 @@ QToolButton* dialogSpinArrow(WidgetId id, bool up);
 
 // The progress bar of long work in the status bar, nullptr when none shows.
 QProgressBar* workProgressWidget();
-// How long work must last before its progress shows; a negative value
-// restores the usual third of a second.
-void setWorkProgressDelay(int milliseconds);
 
 // Runs `hook` once, from the event loop, after the next dialog is shown: a
 // test types into the dialog while the caller's blocking dialog loop runs.
+// The linker sends every showDialog of the code linked with this library
+// through qt_access.cpp for it.
 void setDialogShownHook(std::function<void()> hook);

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -410,9 +409,6 @@ void showDialog()
     centreOnMainWindow(gGui.dialog);
     gGui.dialog->raise();
     gGui.dialog->activateWindow();
-    if (gGui.dialogShownHook) {
-        QTimer::singleShot(0, gGui.dialog, std::exchange(gGui.dialogShownHook, nullptr));
-    }
 }
 
 void setDialogWidgetEnabled(WidgetId id, bool enabled)

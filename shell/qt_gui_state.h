@@ -7,9 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,10 +64,7 @@ struct GuiState {
     WindowId dialogId = 0;
     std::map<WidgetId, QWidget*> dialogWidgets;
     std::optional<QFont> defaultFont;
-    std::function<void()> dialogShownHook;
     QProgressBar* workProgressBar = nullptr;  // in the status bar while long work shows progress
-    // How long work must last before its progress shows, when a test chose it.
-    std::optional<std::chrono::milliseconds> workProgressDelay;
 };
 
 extern GuiState gGui;

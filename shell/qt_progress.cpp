@@ -58,7 +58,7 @@ void showWorkOnWidgets(std::int64_t done, std::int64_t total)
     if (!gWork.running || gGui.app == nullptr) {
         return;
     }
-    if (!gWork.shown && Clock::now() - gWork.start >= gGui.workProgressDelay.value_or(kShowAfter)) {
+    if (!gWork.shown && Clock::now() - gWork.start >= kShowAfter) {
         showBar();
     }
     if (gGui.workProgressBar != nullptr && total > 0) {

@@ -3,75 +3,65 @@
 namespace {
 
 UiBackend gBackend;
-UiBackend gOverride;
-std::string gStatusText;
-
-// The override's entry where it has one, otherwise the toolkit's.
-template <typename Function>
-Function pick(Function UiBackend::*entry)
-{
-    return gOverride.*entry != nullptr ? gOverride.*entry : gBackend.*entry;
-}
 
 }  // namespace
 
 MessageAnswer messageBox(const std::string& title, const std::string& text, MessageButtons buttons)
 {
-    const auto show = pick(&UiBackend::messageBox);
+    const auto show = gBackend.messageBox;
     return show != nullptr ? show(title, text, buttons) : cancelledAnswer(buttons);
 }
 
 std::string openFileDialog(const std::string& title, const std::string& defaultPath, const std::string& filter)
 {
-    const auto ask = pick(&UiBackend::openFileDialog);
+    const auto ask = gBackend.openFileDialog;
     return ask != nullptr ? ask(title, defaultPath, filter) : std::string();
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& defaultPath, const std::string& filter)
 {
-    const auto ask = pick(&UiBackend::saveFileDialog);
+    const auto ask = gBackend.saveFileDialog;
     return ask != nullptr ? ask(title, defaultPath, filter) : std::string();
 }
 
 void setStatusText(const std::string& text)
 {
-    gStatusText = text;
-    if (const auto show = pick(&UiBackend::setStatusText)) {
+    if (const auto show = gBackend.setStatusText) {
         show(text);
     }
 }
 
 void alertBeep()
 {
-    if (const auto beep = pick(&UiBackend::alertBeep)) {
+    if (const auto beep = gBackend.alertBeep) {
         beep();
     }
 }
 
 void playDing()
 {
-    if (const auto play = pick(&UiBackend::playDing)) {
+    if (const auto play = gBackend.playDing) {
         play();
     }
 }
 
 void beginWorkProgress()
 {
-    if (const auto begin = pick(&UiBackend::beginWorkProgress)) {
+    if (const auto begin = gBackend.beginWorkProgress) {
         begin();
     }
 }
 
 void showWorkProgress(std::int64_t done, std::int64_t total)
 {
-    if (const auto show = pick(&UiBackend::showWorkProgress)) {
+    if (const auto show = gBackend.showWorkProgress) {
         show(done, total);
     }
 }
 
 void endWorkProgress()
 {
-    if (const auto end = pick(&UiBackend::endWorkProgress)) {
+    if (const auto end = gBackend.endWorkProgress) {
         end();
     }
 }
@@ -80,16 +70,6 @@ void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};
     installCanvasPresenter(gBackend.presentCanvas);
-}
-
-void installUiOverride(const UiBackend* backend)
-{
-    gOverride = backend != nullptr ? *backend : UiBackend{};
-}
-
-const std::string& lastStatusText()
-{
-    return gStatusText;
 }
 
 MessageAnswer cancelledAnswer(MessageButtons buttons)

@@ -3,9 +3,7 @@
 // boxes, file dialogs, the status text, showing an image on a canvas, progress
 // of long work, the alert beep and the completion sound. They carry no toolkit
 // types; the desktop shell installs the real implementation at start-up.
-// Without one (tests, benchmarks) they do nothing and answer "cancelled". An
-// override installed over it (a test script, ui_script.h) answers in its place
-// where it has an entry.
+// Without one (tests, benchmarks) they do nothing and answer "cancelled".
 //
 // Texts are Windows-1252 bytes; paths are file-system names.
 
@@ -62,13 +60,6 @@ struct UiBackend {
 // Installs the toolkit's implementation (nullptr removes it); its
 // presentCanvas becomes the canvas presenter of display.h.
 void installUiBackend(const UiBackend* backend);
-
-// Installs a backend whose non-null entries take the place of the toolkit's
-// (nullptr removes it); the toolkit's stays installed underneath.
-void installUiOverride(const UiBackend* backend);
-
-// The last text given to setStatusText, for tests and the headless build.
-const std::string& lastStatusText();
 
 // The answer of a message box that nobody answers: Ok for the OK button
 // alone, No for Yes/No, Cancel for Yes/No/Cancel.

@@ -2,6 +2,10 @@
 
 #include <deque>
 
+// The real installUiBackend, under the name the linker gives it when it sends
+// the calls to __wrap__Z16installUiBackendPK9UiBackend below.
+extern "C" void __real__Z16installUiBackendPK9UiBackend(const UiBackend* backend);
+
 namespace {
 
 enum class PromptKind { MessageBox, OpenDialog, SaveDialog };
@@ -22,6 +26,8 @@ bool gRunning = false;
 int gDings = 0;
 std::deque<Prompt> gExpected;
 std::vector<std::string> gErrors;
+UiBackend gUnderneath;  // the backend the code installed
+std::string gStatusText;
 
 const char* buttonsName(MessageButtons buttons)
 {
@@ -114,21 +120,42 @@ void countScriptedDing()
     ++gDings;
 }
 
-const UiBackend kScriptBackend = [] {
-    UiBackend backend;
-    backend.messageBox = scriptedMessageBox;
-    backend.openFileDialog = scriptedOpenDialog;
-    backend.saveFileDialog = scriptedSaveDialog;
-    backend.playDing = countScriptedDing;
-    return backend;
-}();
+void recordStatusText(const std::string& text)
+{
+    gStatusText = text;
+    if (gUnderneath.setStatusText != nullptr) {
+        gUnderneath.setStatusText(text);
+    }
+}
+
+// Installs the code's backend with the status text recorded and, while a
+// script runs, the script's answers in place of its own.
+void installWithScript()
+{
+    UiBackend backend = gUnderneath;
+    backend.setStatusText = recordStatusText;
+    if (gRunning) {
+        backend.messageBox = scriptedMessageBox;
+        backend.openFileDialog = scriptedOpenDialog;
+        backend.saveFileDialog = scriptedSaveDialog;
+        backend.playDing = countScriptedDing;
+    }
+    __real__Z16installUiBackendPK9UiBackend(&backend);
+}
 
 }  // namespace
 
+// Every installUiBackend of the code linked with this library.
+extern "C" void __wrap__Z16installUiBackendPK9UiBackend(const UiBackend* backend)
+{
+    gUnderneath = backend != nullptr ? *backend : UiBackend{};
+    installWithScript();
+}
+
 void startUiScript()
 {
-    installUiOverride(&kScriptBackend);
     gRunning = true;
+    installWithScript();
     gDings = 0;
     gExpected.clear();
     gErrors.clear();
@@ -141,7 +168,7 @@ std::vector<std::string> finishUiScript()
     }
     gExpected.clear();
     gRunning = false;
-    installUiOverride(nullptr);
+    installWithScript();
     std::vector<std::string> errors;
     errors.swap(gErrors);
     return errors;
@@ -180,5 +207,10 @@ void expectSaveDialog(const std::string& title, const std::string& defaultPath, 
 int dingsPlayed()
 {
     return gDings;
+}
+
+const std::string& lastStatusText()
+{
+    return gStatusText;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Scripted answers of message boxes and file dialogs, for tests and
-// benchmarks: a script is installed as the UI override (ui.h) while it runs.
+// benchmarks. Only executables that link this library have it: the linker
+// sends every installUiBackend (ui.h) of their code through it, so that while
+// a script runs its answers take the place of the installed backend's
+// (the toolkit's, or none), which stays underneath for everything else.
 // Every prompt must match the next expected one; an unexpected or mismatching
 // prompt is recorded as an error and answered "cancelled" (Cancel, No, or ""),
 // so a test fails instead of blocking. Sounds are counted instead of played.
@@ -24,3 +27,7 @@ void expectSaveDialog(const std::string& title, const std::string& defaultPath,
 
 // Number of playDing calls since the script started.
 int dingsPlayed();
+
+// The last text given to setStatusText since a backend was installed or a
+// script started, whether a script runs or not.
+const std::string& lastStatusText();

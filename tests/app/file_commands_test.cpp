@@ -22,9 +22,11 @@
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
+#include "tests/support/steady_clock_leaps.h"
 #include "tests/support/write_faults.h"
 #include "render/map_image.h"
 
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -305,20 +307,20 @@ TEST_F(FileCommandTest, ScreenshotSavesTheMapPictureAsPng)
 
 // A screenshot that lasts shows a bar in the status bar with the busy cursor,
 // repainted as it advances, and both go when it ends; a short one shows
-// nothing. The delay is set to nothing for the long case, so that a fast
-// machine cannot skip the bar.
+// nothing. In the long case the clock leaps a second at each reading, so that
+// a fast machine cannot skip the bar.
 TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
 {
     struct Case {
         const char* name;
         int width;
         int height;
-        int delay;  // milliseconds; -1: the usual third of a second
+        bool clockLeaps;
         bool progressShown;
     };
     const Case cases[] = {
-        {"255 x 255 map of random tiles, shown at once", 255, 255, 0, true},
-        {"12 x 8 map, the usual delay", 12, 8, -1, false},
+        {"255 x 255 map of random tiles, the clock leaping", 255, 255, true, true},
+        {"12 x 8 map, the clock as it runs", 12, 8, false, false},
     };
     int played = 0;
     for (const Case& c : cases) {
@@ -341,13 +343,13 @@ TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
         }
         ASSERT_EQ(gMapImage.width, document.width * 8);
 
-        setWorkProgressDelay(c.delay);
+        leapSteadyClock(c.clockLeaps ? std::chrono::seconds(1) : std::chrono::seconds(0));
         ProgressWatcher watcher;
         qApp->installEventFilter(&watcher);
         expectSaveDialog("Save as...", "", "Image (*.png)|*.png", c.progressShown ? "long" : "short");
         sendCommand(kCommandScreenshot);
         qApp->removeEventFilter(&watcher);
-        setWorkProgressDelay(-1);
+        leapSteadyClock(std::chrono::seconds(0));
 
         EXPECT_EQ(dingsPlayed(), ++played);
         EXPECT_EQ(workProgressWidget(), nullptr);

@@ -8,6 +8,7 @@
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
+#include "shell/ui_script.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/render/pixel_expectations.h"
 

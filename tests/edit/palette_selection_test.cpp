@@ -5,6 +5,7 @@
 #include "app/ui_ids.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
+#include "shell/ui_script.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/render/pixel_expectations.h"
 

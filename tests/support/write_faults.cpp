@@ -3,29 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/files.h"
 
 namespace {
 
 std::int64_t gWriteFailureAfter = -1;
 std::int64_t gBytesWritten = 0;
 
-// Writes up to the limit, then reports a full disk.
-long writeUntilLimit(int fd, const void* bytes, std::size_t size)
+bool isRegularFile(int fd)
 {
-    const std::int64_t left = std::max<std::int64_t>(gWriteFailureAfter - gBytesWritten, 0);
-    const std::size_t allowed = std::min<std::size_t>(size, static_cast<std::size_t>(left));
-    if (allowed == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t written = ::write(fd, bytes, allowed);
-    if (written > 0) {
-        gBytesWritten += written;
-    }
-    return static_cast<long>(written);
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -34,5 +23,26 @@ void injectWriteFailureAfter(std::int64_t bytes)
 {
     gWriteFailureAfter = bytes < 0 ? -1 : bytes;
     gBytesWritten = 0;
-    setFileWriteFunction(bytes < 0 ? nullptr : writeUntilLimit);
+}
+
+// The linker sends every call of write here and the real one to __real_write.
+extern "C" ssize_t __real_write(int fd, const void* bytes, size_t size);
+
+// Writes up to the limit, then reports a full disk.
+extern "C" ssize_t __wrap_write(int fd, const void* bytes, size_t size)
+{
+    if (gWriteFailureAfter < 0 || !isRegularFile(fd)) {
+        return __real_write(fd, bytes, size);
+    }
+    const std::int64_t left = std::max<std::int64_t>(gWriteFailureAfter - gBytesWritten, 0);
+    const std::size_t allowed = std::min<std::size_t>(size, static_cast<std::size_t>(left));
+    if (allowed == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = __real_write(fd, bytes, allowed);
+    if (written > 0) {
+        gBytesWritten += written;
+    }
+    return written;
 }
