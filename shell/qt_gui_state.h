@@ -83,9 +83,18 @@ void waitForFrame(QWidget* window);
 // Gives `widget` the default widget font, when one has been set.
 void applyDefaultFont(QWidget* widget);
 
+// The window that a message box or a file dialog belongs to: the open modal
+// window, otherwise the main window.
+QWidget* dialogOwner();
+
 void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type);
 
 // Implementations installed as the UI backend.
+MessageAnswer showMessageBox(const std::string& title, const std::string& text, MessageButtons buttons);
+std::string showOpenFileDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter);
+std::string showSaveFileDialog(const std::string& title, const std::string& defaultPath,
+                               const std::string& filter);
 void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
 void showStatusText(const std::string& text);
 void beginWorkOnWidgets();
