@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from a build and checks them as a distribution
-# would: both file names, a lintian run without errors or warnings, every
-# file in its place, valid AppStream metadata, a converter package without any
-# desktop file or desktop library, working programs, manual pages without
-# warnings, and a copyright and changelog that match the package.
+# would: both file names, a lintian run without errors, warnings or hardening
+# tags, every file in its place, valid AppStream metadata, a converter package
+# without any desktop file or desktop library, working programs, manual pages
+# without warnings, and a copyright and changelog that match the package.
 # Usage: check_packages.sh BUILD_DIR (built and tested first)
 set -uo pipefail
 build=$1
@@ -25,10 +25,15 @@ for package in "${!debs[@]}"; do
   [ -f "${debs[$package]}" ] || { echo "FAIL: cpack made no $(basename "${debs[$package]}")"; exit 1; }
 done
 
-# Errors and warnings fail; informational tags are shown, not counted.
+# Errors and warnings fail, and so does any hardening tag, informational ones
+# included: an optimised build is hardened. Other informational tags are
+# shown, not counted.
 for package in tessellor tessellor-cli; do
-  lintian --fail-on error,warning --display-info "${debs[$package]}" 2>&1 | grep -v 'root privileges'
-  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian finds errors or warnings in $package"
+  lintian --fail-on error,warning --display-info "${debs[$package]}" > "$scratch/lintian.log" 2>&1
+  status=$?
+  grep -v 'root privileges' "$scratch/lintian.log"
+  [ "$status" -eq 0 ] || fail "lintian finds errors or warnings in $package"
+  ! grep -q ' hardening-' "$scratch/lintian.log" || fail "lintian finds $package not hardened"
 done
 
 # The files each package must hold, and nothing else.
