@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kInsideWidth = 800;
 constexpr int kInsideHeight = 500;
-constexpr int kAppIconSizes[] = {16, 24, 32, 48};
 
 constexpr const char* kUsage =
     "Usage: tessellor [MAP]   starts the tile-map editor, opening the \".map\" file MAP when given\n"

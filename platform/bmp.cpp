@@ -72,6 +72,7 @@ std::uint8_t channelValue(const Channel& channel, std::uint32_t pixel)
 
 // What the headers say, after validation.
 struct BmpLayout {
+    std::uint32_t headerSize = 0;  // of the core, info or V4/V5 header
     std::int64_t width = 0;
     std::int64_t height = 0;  // always positive
     bool topDown = false;
@@ -134,9 +135,10 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
     return true;
 }
 
-bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout, std::string& reason)
+// Reads the file header and the core, info or V4/V5 header into `layout`,
+// with the colour masks; refuses what cannot be read at all.
+bool readHeader(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout, std::string& reason)
 {
-    reason = "not a readable BMP image";
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         reason = "not a BMP file (it does not start with \"BM\")";
         return false;
@@ -154,6 +156,7 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
         reason = "the BMP header is cut short";
         return false;
     }
+    layout.headerSize = headerSize;
     layout.pixelOffset = readU32(data + 10);
     if (headerSize == kCoreHeaderSize) {
         layout.width = readU16(data + 18);
@@ -173,9 +176,13 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
         }
         layout.paletteEntries = coloursUsed;
     }
-    if (!readMasks(data, size, headerSize, layout, reason)) {
-        return false;
-    }
+    return readMasks(data, size, headerSize, layout, reason);
+}
+
+// Checks that the headers describe an image we decode and that its pixels lie
+// inside the file; fits the colour table to the room the file gives it.
+bool checkLayout(std::uint64_t size, BmpLayout& layout, std::string& reason)
+{
     if (layout.height < 0) {
         layout.topDown = true;
         layout.height = -layout.height;
@@ -220,7 +227,7 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
     }
     layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(bpp) + 31) / 32 * 4;
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * bpp + 7) / 8;
-    if (layout.pixelOffset < kFileHeaderSize + headerSize || layout.pixelOffset > size) {
+    if (layout.pixelOffset < kFileHeaderSize + layout.headerSize || layout.pixelOffset > size) {
         reason = "the BMP pixel data lies outside the file";
         return false;
     }
@@ -235,7 +242,6 @@ bool readLayout(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
     }
     return true;
 }
-
 
 // Colour of table entry `index`; black when the table has no such entry.
 void paletteColour(const std::uint8_t* data, const BmpLayout& layout, std::uint32_t index, std::uint8_t* out)
@@ -410,7 +416,7 @@ bool decodeInto(const std::uint8_t* data, std::size_t size, Image& image, std::s
 {
     BmpLayout layout;
     reason = "not a readable BMP image";
-    if (data == nullptr || !readLayout(data, size, layout, reason)) {
+    if (data == nullptr || !readHeader(data, size, layout, reason) || !checkLayout(size, layout, reason)) {
         return false;
     }
     const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;

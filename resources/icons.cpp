@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kAppIconSizes[] = {16, 24, 32, 48};
-
 const std::vector<std::uint8_t> kNoIcon;
 
 }  // namespace
