@@ -10,20 +10,21 @@
 
 namespace {
 
-// The part of a w x h rectangle at (x, y) that lies inside [0, width) x
-// [0, height), as half-open 64-bit bounds so huge coordinates cannot overflow.
-struct Span {
+// The part of [start, start + length) that lies inside [0, limit), one axis of
+// a clipped rectangle, as half-open 64-bit bounds so huge coordinates cannot
+// overflow.
+struct Interval {
     std::int64_t begin = 0;
     std::int64_t end = 0;
 };
 
-Span clipSpan(std::int64_t start, std::int64_t length, std::int64_t limit)
+Interval clipInterval(std::int64_t start, std::int64_t length, std::int64_t limit)
 {
-    Span span{std::max<std::int64_t>(start, 0), std::min<std::int64_t>(start + length, limit)};
-    if (span.end < span.begin) {
-        span.end = span.begin;
+    Interval interval{std::max<std::int64_t>(start, 0), std::min<std::int64_t>(start + length, limit)};
+    if (interval.end < interval.begin) {
+        interval.end = interval.begin;
     }
-    return span;
+    return interval;
 }
 
 // Copies `count` pixels between rows of possibly different formats, without
@@ -233,8 +234,8 @@ bool cutRect(const Image& source, int x, int y, int width, int height, Image& de
     if (&source == &destination || !createImage(destination, width, height, source.format)) {
         return false;
     }
-    const Span columns = clipSpan(x, width, source.width);
-    const Span rows = clipSpan(y, height, source.height);
+    const Interval columns = clipInterval(x, width, source.width);
+    const Interval rows = clipInterval(y, height, source.height);
     if (isEmpty(source) || columns.begin >= columns.end) {
         return true;
     }
@@ -252,8 +253,8 @@ void drawImage(const Image& source, Image& target, int x, int y)
     if (isEmpty(source) || isEmpty(target) || &source == &target) {
         return;
     }
-    const Span columns = clipSpan(x, source.width, target.width);
-    const Span rows = clipSpan(y, source.height, target.height);
+    const Interval columns = clipInterval(x, source.width, target.width);
+    const Interval rows = clipInterval(y, source.height, target.height);
     const std::int64_t count = columns.end - columns.begin;
     if (count <= 0) {
         return;
@@ -281,7 +282,7 @@ void drawLine(Image& image, int x1, int y1, int x2, int y2, Rgb colour)
             return;
         }
         const std::int64_t low = std::min(x1, x2);
-        const Span columns = clipSpan(low, std::int64_t{std::max(x1, x2)} - low + 1, image.width);
+        const Interval columns = clipInterval(low, std::int64_t{std::max(x1, x2)} - low + 1, image.width);
         if (columns.begin >= columns.end) {
             return;
         }
@@ -293,7 +294,7 @@ void drawLine(Image& image, int x1, int y1, int x2, int y2, Rgb colour)
         return;
     }
     const std::int64_t low = std::min(y1, y2);
-    const Span rows = clipSpan(low, std::int64_t{std::max(y1, y2)} - low + 1, image.height);
+    const Interval rows = clipInterval(low, std::int64_t{std::max(y1, y2)} - low + 1, image.height);
     if (rows.begin >= rows.end) {
         return;
     }
