@@ -14,26 +14,13 @@
 #include "render/map_view.h"
 #include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
+#include "tests/render/map_picture_fixture.h"
 #include "tests/render/pixel_expectations.h"
 
 namespace {
 
-class MapImageTest : public ::testing::Test {
+class MapImageTest : public MapPictureTest {
 protected:
-    void SetUp() override
-    {
-        resetEditorState();
-        gEditor.zoom = 1;
-        startCanvasMirror();
-        showViewOn(kMapCanvas);
-    }
-    void TearDown() override
-    {
-        stopCanvasMirror();
-        releaseImage(gMapImage);
-        releaseImage(gViewImage);
-        gTileset = Image{};
-    }
     void openMap(int width, int height, const Image& sheet)
     {
         gTileset = sheet;

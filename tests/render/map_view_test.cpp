@@ -9,26 +9,13 @@
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/tileset.h"
+#include "tests/render/map_picture_fixture.h"
 #include "tests/render/pixel_expectations.h"
 
 namespace {
 
-class MapViewTest : public ::testing::Test {
+class MapViewTest : public MapPictureTest {
 protected:
-    void SetUp() override
-    {
-        resetEditorState();
-        gEditor.zoom = 1;
-        startCanvasMirror();
-        showViewOn(kMapCanvas);
-    }
-    void TearDown() override
-    {
-        stopCanvasMirror();
-        releaseImage(gMapImage);
-        releaseImage(gViewImage);
-        gTileset = Image{};
-    }
     // A map whose cells show tiles 0 to 5 in a pattern, drawn into gMapImage.
     void openMap(int width, int height)
     {
