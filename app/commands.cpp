@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "app/command_ids.h"
@@ -8,6 +9,7 @@
 #include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "flows/file_outcome.h"
 #include "flows/map_file_flow.h"
 #include "edit/pen_square.h"
 #include "platform/files.h"
@@ -84,6 +86,10 @@ void openMap()
     FileInfo file = queryFile(path);
     if (file.kind != FileKind::File || file.size <= 0) {
         messageBox("Erreur FileSize()", "Impossible d'ouvrir le fichier.", MessageButtons::Ok);
+        printFailureReason(path, file.kind == FileKind::File
+                                     ? "the file is empty, so it holds no map"
+                                     : "cannot read the file: " +
+                                           (file.kind == FileKind::Folder ? systemErrorText(EISDIR) : file.reason));
         return;
     }
     if (gDocumentState == DocumentState::Modified &&

@@ -12,6 +12,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "document/recovery_copy.h"
+#include "flows/file_outcome.h"
 #include "platform/image_file.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -31,11 +32,12 @@ constexpr const char* kUsage =
     "       tessellor --help | --version\n";
 constexpr const char* kVersion = "tessellor 0.1\n";
 
+// The icon, or an empty image when it cannot be decoded.
 Image decodeIcon(const std::vector<std::uint8_t>& png)
 {
     Image icon;
-    if (!png.empty()) {
-        decodePng(png.data(), png.size(), icon);
+    if (png.empty() || !decodePng(png.data(), png.size(), icon)) {
+        return Image{};
     }
     return icon;
 }
@@ -105,9 +107,10 @@ bool answerOption(const std::string& argument)
 void endOnSignal(int signal)
 {
     if (gDocumentState == DocumentState::Modified) {
-        std::string copy = writeRecoveryCopy(std::time(nullptr));
-        if (copy.empty()) {
-            std::fprintf(stderr, "tessellor: the unsaved map could not be written to a recovery copy\n");
+        std::string copy;
+        if (Result written = writeRecoveryCopy(std::time(nullptr), copy); !written) {
+            std::fprintf(stderr, "tessellor: the unsaved map could not be written to a recovery copy: %s\n",
+                         written.reason.c_str());
         } else {
             std::fprintf(stderr, "tessellor: unsaved map written to the recovery copy %s\n",
                          copy.c_str());
@@ -141,8 +144,9 @@ bool buildMainWindow()
             }
         }
     }
-    if (!loadTileset()) {
+    if (Result loaded = loadTileset(); !loaded) {
         messageBox("LoadImage() error", "Can't locate \"tiles\\tiles.bmp\"", MessageButtons::Ok);
+        printFailureReason(kTilesetPath, loaded.reason);
         return false;
     }
     return true;

@@ -114,7 +114,9 @@ int main(int argc, char** argv)
     std::printf("gaps between paints: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms (ending %.0f ms "
                 "after the start)\n",
                 gaps[gaps.size() / 2], gaps[gaps.size() * 99 / 100], longest, longestEnd);
-    deleteFile("probe-shot.png");
+    if (!deleteFile("probe-shot.png")) {
+        std::printf("probe-shot.png could not be deleted\n");
+    }
     shutDown();
     return dings == 1 ? 0 : 1;
 }

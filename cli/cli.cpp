@@ -211,10 +211,10 @@ bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
     if (!mapMapFile(path, file)) {
         return false;
     }
-    const bool decoded = decodeMapCells(file.data, file.size, document, &info);
+    const Result decoded = decodeMapCells(file.data, file.size, document, &info);
     releaseMapFile(file);
     if (!decoded) {
-        fail(path, info.refusal);
+        fail(path, decoded.reason);
         return false;
     }
     return true;
@@ -227,9 +227,8 @@ bool readTileSheet(const std::string& path, Image& sheet)
         fail(path, "cannot read the tile sheet");
         return false;
     }
-    std::string reason;
-    if (!decodeImage(bytes.data(), bytes.size(), sheet, &reason)) {
-        fail(path, "the tile sheet is not a readable BMP or PNG image: " + reason);
+    if (Result decoded = decodeImage(bytes.data(), bytes.size(), sheet); !decoded) {
+        fail(path, "the tile sheet is not a readable BMP or PNG image: " + decoded.reason);
         return false;
     }
     return true;
@@ -516,9 +515,8 @@ int runToTmx(const Arguments& arguments)
     }
     const TmxSheet tmxSheet{sheetPathFrom(*arguments.output, *arguments.tiles), sheet.width, sheet.height};
     std::string tmx;
-    std::string reason;
-    if (!encodeTmx(document, tmxSheet, tmx, reason)) {
-        return fail(mapPath, reason);
+    if (Result encoded = encodeTmx(document, tmxSheet, tmx); !encoded) {
+        return fail(mapPath, encoded.reason);
     }
     return writeOutput(*arguments.output, tmx);
 }
@@ -561,9 +559,8 @@ int runFromTmx(const Arguments& arguments)
         return fail(tmxPath, kCannotRead);
     }
     TmxMap map;
-    std::string reason;
-    if (!decodeTmx(bytes.data(), bytes.size(), options, map, reason)) {
-        return fail(tmxPath, reason);
+    if (Result decoded = decodeTmx(bytes.data(), bytes.size(), options, map); !decoded) {
+        return fail(tmxPath, decoded.reason);
     }
     if (!arguments.name && !importedName(tmxPath, map, name)) {
         return kExitFailed;

@@ -75,13 +75,10 @@ void appendInt32(std::vector<std::uint8_t>& out, std::int32_t value)
 
 constexpr const char* kNoMemory = "not enough memory for the map";
 
-// Records why the file is refused; always false.
-bool refuse(MapReadInfo* info, const std::string& text)
+// Why the file is refused.
+Result refuse(const std::string& text)
 {
-    if (info != nullptr) {
-        info->refusal = ".map: " + text;
-    }
-    return false;
+    return failure(".map: " + text);
 }
 
 std::uint64_t cellCount(std::int32_t width, std::int32_t height)
@@ -94,8 +91,8 @@ std::uint64_t cellCount(std::int32_t width, std::int32_t height)
 
 }  // namespace
 
-bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                    MapReadInfo* info)
+Result decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                      MapReadInfo* info)
 {
     std::size_t nameLength = 0;
     ByteReader reader{data, size, nameLineEnd(data, size, nameLength)};
@@ -107,7 +104,7 @@ bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& doc
     // instead of allocated. A side of 0 or less gives a map without cells.
     if (width > 0 && height > 0 && (width > kMaxMapSide || height > kMaxMapSide)) {
         const std::string side = std::to_string(kMaxMapSide);
-        return refuse(info, "the map is too large to load (the limit is " + side + " x " + side + " cells)");
+        return refuse("the map is too large to load (the limit is " + side + " x " + side + " cells)");
     }
 
     std::string name;
@@ -115,10 +112,10 @@ bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& doc
     try {
         name.assign(reinterpret_cast<const char*>(data), nameLength);
     } catch (const std::bad_alloc&) {
-        return refuse(info, kNoMemory);
+        return refuse(kNoMemory);
     }
     if (!makeZeroGrid(tiles, width, height)) {
-        return refuse(info, kNoMemory);
+        return refuse(kNoMemory);
     }
     reader.readInt32s(tiles.cells);
 
@@ -133,20 +130,20 @@ bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& doc
     document.tiles = std::move(tiles);
     document.backup = TileGrid{};
     document.preview = TileGrid{};
-    return true;
+    return {};
 }
 
-bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                   MapReadInfo* info)
+Result decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                     MapReadInfo* info)
 {
     MapDocument decoded;
-    if (!decodeMapCells(data, size, decoded, info)) {
-        return false;
+    if (Result cells = decodeMapCells(data, size, decoded, info); !cells) {
+        return cells;
     }
     const TileGrid& tiles = decoded.tiles;
     if (!makeZeroGrid(decoded.backup, tiles.width, tiles.height) ||
         !makeZeroGrid(decoded.preview, tiles.width, tiles.height)) {
-        return refuse(info, kNoMemory);
+        return refuse(kNoMemory);
     }
     document.name = std::move(decoded.name);
     document.width = decoded.width;
@@ -154,7 +151,7 @@ bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& docu
     document.tiles = std::move(decoded.tiles);
     document.backup = std::move(decoded.backup);
     document.preview = std::move(decoded.preview);
-    return true;
+    return {};
 }
 
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/map_document.h"
+#include "platform/result.h"
 
 constexpr const char* kMapFolder = "map\\";
 constexpr const char* kMapFilter = "Carte (*.map)|*.map";
@@ -15,21 +16,20 @@ constexpr const char* kMapFilter = "Carte (*.map)|*.map";
 struct MapReadInfo {
     bool shorterThanAnnounced = false;
     bool longerThanAnnounced = false;
-    std::string refusal;  // why the decode failed: ".map: ..."
 };
 
 // Decodes a ".map" file's bytes into `document` (name, width, height, tiles;
 // backup and preview zero grids; path untouched). Missing bytes read as 0 and
-// trailing bytes are ignored. Returns false, with `document` unchanged and the
-// reason in `info`, only for a size beyond kMaxMapSide or memory that cannot
-// be had.
-bool decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                   MapReadInfo* info = nullptr);
+// trailing bytes are ignored. Fails, with `document` unchanged and a reason
+// that starts with ".map: ", only for a size beyond kMaxMapSide or memory
+// that cannot be had.
+Result decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                     MapReadInfo* info = nullptr);
 // What decodeMapFile decodes but the scratch grids: name, width, height and
 // tiles, with backup and preview left empty; for readers that only look at
 // the map, such as the converter.
-bool decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                    MapReadInfo* info = nullptr);
+Result decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                      MapReadInfo* info = nullptr);
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document);
 
 // The file's bytes with its name line replaced by `name` and CR LF; every byte

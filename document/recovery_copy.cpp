@@ -78,11 +78,16 @@ std::string recoveryCopyPath(const MapDocument& document, std::time_t when)
     return std::string();
 }
 
-std::string writeRecoveryCopy(std::time_t when)
+Result writeRecoveryCopy(std::time_t when, std::string& path)
 {
-    std::string path = recoveryCopyPath(gDocument, when);
-    if (path.empty() || !replaceFile(path, encodeMapFile(gDocument))) {
-        return std::string();
+    const std::string copy = recoveryCopyPath(gDocument, when);
+    path.clear();
+    if (copy.empty()) {
+        return failure("every name for a recovery copy is taken");
     }
-    return path;
+    if (Result written = replaceFile(copy, encodeMapFile(gDocument)); !written) {
+        return written;
+    }
+    path = copy;
+    return {};
 }

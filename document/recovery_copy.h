@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/map_document.h"
+#include "platform/result.h"
 
 // The name of the recovery copy of `document`'s map written at `when` (local
 // time): beside the map's file, or in the map folder for a map without one,
@@ -14,6 +15,6 @@
 // map's own file nor an existing file.
 std::string recoveryCopyPath(const MapDocument& document, std::time_t when);
 
-// Writes gDocument to a fresh recovery copy; returns its path, or "" when it
-// could not be written.
-std::string writeRecoveryCopy(std::time_t when);
+// Writes gDocument to a fresh recovery copy and sets `path` to it; on failure
+// `path` is "".
+Result writeRecoveryCopy(std::time_t when, std::string& path);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kTmxTileSize = 8;
 
+constexpr const char* kNoMemory = "not enough memory for the map";
+
 // The high bits of a gid: horizontal, vertical and diagonal flips, and the
 // 120-degree rotation of hexagonal maps.
 constexpr std::uint32_t kFlipBits = 0xF0000000u;
@@ -240,7 +242,8 @@ bool readGids(const pugi::xml_node& layer, std::size_t count, std::vector<std::u
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    if (!decodeLayerBytes(data.text().get(), compression, count * 4, bytes, reason)) {
+    if (Result decoded = decodeLayerBytes(data.text().get(), compression, count * 4, bytes); !decoded) {
+        reason = decoded.reason;
         return false;
     }
     gids.resize(count);
@@ -330,12 +333,14 @@ bool readMap(const pugi::xml_node& map, const TmxReadOptions& options, TmxMap& r
     const auto count = static_cast<std::size_t>(width * height);
     std::vector<std::uint32_t> gids;
     TileGrid tiles;
-    if (!readGids(layer, count, gids, reason) ||
-        !makeZeroGrid(tiles, static_cast<int>(width), static_cast<int>(height)) ||
-        !resolveGids(gids, tilesets, options.empty, tiles, reason)) {
-        if (reason.empty()) {
-            reason = "not enough memory for the map";
-        }
+    if (!readGids(layer, count, gids, reason)) {
+        return false;
+    }
+    if (!makeZeroGrid(tiles, static_cast<int>(width), static_cast<int>(height))) {
+        reason = kNoMemory;
+        return false;
+    }
+    if (!resolveGids(gids, tilesets, options.empty, tiles, reason)) {
         return false;
     }
     result.name.reset();
@@ -348,15 +353,40 @@ bool readMap(const pugi::xml_node& map, const TmxReadOptions& options, TmxMap& r
     return true;
 }
 
+// decodeTmx, saying why it failed in `reason`.
+bool decodeInto(const std::uint8_t* data, std::size_t size, const TmxReadOptions& options, TmxMap& map,
+                std::string& reason)
+{
+    try {
+        // The default options skip any DOCTYPE: no DTD, no entity of its own,
+        // nothing outside the buffer is ever read.
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed = document.load_buffer(data, size, pugi::parse_default);
+        if (!parsed) {
+            reason = std::string("not well-formed XML (") + parsed.description() + " at byte " +
+                     std::to_string(parsed.offset) + ")";
+            return false;
+        }
+        const pugi::xml_node root = document.document_element();
+        if (std::string_view(root.name()) != "map") {
+            reason = "not a TMX map: the document is not a <map>";
+            return false;
+        }
+        return readMap(root, options, map, reason);
+    } catch (const std::bad_alloc&) {
+        reason = kNoMemory;
+        return false;
+    }
+}
+
 }  // namespace
 
-bool encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& tmx, std::string& reason)
+Result encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& tmx)
 {
     // Tiled cuts the image into as many columns as whole tiles fit across it.
     if (sheet.width < kTmxTileSize || sheet.width >= 2 * kTmxTileSize) {
-        reason = "the tile sheet is " + std::to_string(sheet.width) +
-                 " pixels wide: a TMX tileset of one column needs 8 to 15";
-        return false;
+        return failure("the tile sheet is " + std::to_string(sheet.width) +
+                       " pixels wide: a TMX tileset of one column needs 8 to 15");
     }
     const int tileCount = sheet.height / kTmxTileSize;
     const TileGrid& tiles = document.tiles;
@@ -364,9 +394,8 @@ bool encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& 
         for (int x = 0; x < tiles.width; ++x) {
             const std::int32_t tile = tiles.at(x, y);
             if (tile < 0 || tile >= tileCount) {
-                reason = cellName(x, y) + " holds " + std::to_string(tile) + ", which names no tile of the sheet (" +
-                         std::to_string(tileCount) + " tiles)";
-                return false;
+                return failure(cellName(x, y) + " holds " + std::to_string(tile) +
+                               ", which names no tile of the sheet (" + std::to_string(tileCount) + " tiles)");
             }
         }
     }
@@ -381,16 +410,14 @@ bool encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& 
     out += " <properties>\n  <property name=\"name\" value=\"";
     std::string why;
     if (!appendAttribute(out, cp1252ToUtf8(document.name), why)) {
-        reason = "the map name: " + why;
-        return false;
+        return failure("the map name: " + why);
     }
     out += "\"/>\n </properties>\n";
     out += " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"";
     appendNumber(out, tileCount);
     out += "\" columns=\"1\">\n  <image source=\"";
     if (!appendAttribute(out, sheet.imageSource, why)) {
-        reason = "the tile sheet's path: " + why;
-        return false;
+        return failure("the tile sheet's path: " + why);
     }
     out += "\" width=\"";
     appendNumber(out, sheet.width);
@@ -412,30 +439,14 @@ bool encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& 
     }
     out += "</data>\n </layer>\n</map>\n";
     tmx = std::move(out);
-    return true;
+    return {};
 }
 
-bool decodeTmx(const std::uint8_t* data, std::size_t size, const TmxReadOptions& options, TmxMap& map,
-               std::string& reason)
+Result decodeTmx(const std::uint8_t* data, std::size_t size, const TmxReadOptions& options, TmxMap& map)
 {
-    try {
-        // The default options skip any DOCTYPE: no DTD, no entity of its own,
-        // nothing outside the buffer is ever read.
-        pugi::xml_document document;
-        const pugi::xml_parse_result parsed = document.load_buffer(data, size, pugi::parse_default);
-        if (!parsed) {
-            reason = std::string("not well-formed XML (") + parsed.description() + " at byte " +
-                     std::to_string(parsed.offset) + ")";
-            return false;
-        }
-        const pugi::xml_node root = document.document_element();
-        if (std::string_view(root.name()) != "map") {
-            reason = "not a TMX map: the document is not a <map>";
-            return false;
-        }
-        return readMap(root, options, map, reason);
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory for the map";
-        return false;
+    std::string reason;
+    if (!decodeInto(data, size, options, map, reason)) {
+        return failure(reason);
     }
+    return {};
 }

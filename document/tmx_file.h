@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/map_document.h"
+#include "platform/result.h"
 
 // The tile sheet as the TMX refers to it.
 struct TmxSheet {
@@ -19,10 +20,10 @@ struct TmxSheet {
 };
 
 // The TMX text (UTF-8) of `document`: its name in the map property "name"
-// (converted from Windows-1252), its cells as gid = tile + 1. False, with
-// `reason`, when a cell names no whole tile of the sheet, when the sheet is
-// not one column of tiles, or when the name holds a character XML cannot hold.
-bool encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& tmx, std::string& reason);
+// (converted from Windows-1252), its cells as gid = tile + 1. Fails when a
+// cell names no whole tile of the sheet, when the sheet is not one column of
+// tiles, or when the name holds a character XML cannot hold.
+Result encodeTmx(const MapDocument& document, const TmxSheet& sheet, std::string& tmx);
 
 struct TmxReadOptions {
     std::optional<std::string> layer;  // UTF-8 name of the tile layer to read
@@ -39,7 +40,6 @@ struct TmxMap {
 // tilesets are never opened: their firstgid is enough), all from one tileset.
 // No DTD or external entity is ever loaded; the size is checked against
 // kMaxMapSide before anything is allocated, and every layer must hold exactly
-// width x height cells. False, with `reason` naming the cell or the feature,
-// for anything else; `map` is then unchanged.
-bool decodeTmx(const std::uint8_t* data, std::size_t size, const TmxReadOptions& options, TmxMap& map,
-               std::string& reason);
+// width x height cells. Fails, naming the cell or the feature, for anything
+// else; `map` is then unchanged.
+Result decodeTmx(const std::uint8_t* data, std::size_t size, const TmxReadOptions& options, TmxMap& map);

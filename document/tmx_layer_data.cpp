@@ -140,10 +140,9 @@ bool unzstdLayer(const std::vector<std::uint8_t>& packed, std::size_t expected, 
     return true;
 }
 
-}  // namespace
-
-bool decodeLayerBytes(std::string_view text, std::string_view compression, std::size_t expectedBytes,
-                      std::vector<std::uint8_t>& bytes, std::string& reason)
+// decodeLayerBytes, saying why it failed in `reason`.
+bool decodeInto(std::string_view text, std::string_view compression, std::size_t expectedBytes,
+                std::vector<std::uint8_t>& bytes, std::string& reason)
 {
     try {
         if (compression.empty()) {
@@ -174,4 +173,16 @@ bool decodeLayerBytes(std::string_view text, std::string_view compression, std::
         reason = "not enough memory for the layer";
         return false;
     }
+}
+
+}  // namespace
+
+Result decodeLayerBytes(std::string_view text, std::string_view compression, std::size_t expectedBytes,
+                        std::vector<std::uint8_t>& bytes)
+{
+    std::string reason;
+    if (!decodeInto(text, compression, expectedBytes, bytes, reason)) {
+        return failure(reason);
+    }
+    return {};
 }

@@ -1,14 +1,14 @@
 #include "flows/export_flow.h"
 
-#include <new>
 #include <optional>
 
 #include "document/assembly_export.h"
 #include "document/map_file.h"
+#include "flows/file_outcome.h"
 #include "flows/target_file.h"
 #include "platform/files.h"
-#include "shell/ui.h"
 #include "platform/text.h"
+#include "shell/ui.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ bool leavesMapFolder(const std::string& fileName)
            fileName == "." || fileName == "..";
 }
 
-void showExportFailure()
-{
-    messageBox("OpenFile() error", "Can't export map.", MessageButtons::Ok);
-}
+constexpr const char* kExportFailure = "Can't export map.";
 
 }  // namespace
 
@@ -33,24 +30,16 @@ void showExportFailure()
 // completely written.
 void exportAssembly(const std::string& path)
 {
-    bool written = false;
-    try {
-        written = replaceFile(path, assemblySource(gDocument));
-    } catch (const std::bad_alloc&) {
-        written = false;
-    }
-    if (!written) {
-        showExportFailure();
-        return;
-    }
-    playDing();
+    writeFileAndTell(path, [&path] { return replaceFile(path, assemblySource(gDocument)); }, kExportFailure);
 }
 
 void exportCurrentMap()
 {
     const std::string fileName = toFileSystemName(gDocument.name);
     if (leavesMapFolder(gDocument.name) || leavesMapFolder(fileName)) {
-        showExportFailure();
+        messageBox("OpenFile() error", kExportFailure, MessageButtons::Ok);
+        printFailureReason(kMapFolderPath + fileName + ".z80",
+                           "the map's name would put the export outside the map folder");
         return;
     }
     exportAssembly(kMapFolderPath + fileName + ".z80");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Writes gDocument's export to `path`; shows its own failure; plays the
-// completion sound on success.
+// Writes gDocument's export to `path`; shows its own failure and prints its
+// reason; plays the completion sound on success.
 void exportAssembly(const std::string& path);
 void exportCurrentMap();
 void exportMapAs();

@@ -1,11 +1,11 @@
 #include "flows/map_file_flow.h"
 
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "document/map_file.h"
+#include "flows/file_outcome.h"
 #include "flows/target_file.h"
 #include "platform/files.h"
 #include "shell/ui.h"
@@ -14,8 +14,13 @@ bool loadMapFile(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     MapDocument loaded;
-    if (!readWholeFile(path, bytes) || !decodeMapFile(bytes.data(), bytes.size(), loaded)) {
+    Result read = readWholeFile(path, bytes);
+    if (read) {
+        read = decodeMapFile(bytes.data(), bytes.size(), loaded);
+    }
+    if (!read) {
         messageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok);
+        printFailureReason(path, read.reason);
         return false;
     }
     loaded.path = path;
@@ -30,19 +35,12 @@ bool loadMapFile(const std::string& path)
 // completely on disk, so a failed save leaves an earlier file intact.
 void saveMapFile(const std::string& path)
 {
-    bool written = false;
-    try {
-        written = replaceFile(path, encodeMapFile(gDocument));
-    } catch (const std::bad_alloc&) {
-        written = false;
-    }
-    if (!written) {
-        messageBox("OpenFile() error", "Can't save map !", MessageButtons::Ok);
+    if (!writeFileAndTell(path, [&path] { return replaceFile(path, encodeMapFile(gDocument)); },
+                          "Can't save map !")) {
         return;
     }
     gDocument.path = path;
     gDocumentState = DocumentState::Saved;
-    playDing();
 }
 
 void saveMapAs()

@@ -5,8 +5,11 @@
 #include <string>
 
 // Loads the file into gDocument and sets the state Saved; on failure shows
-// "ReadFile() error" / "Can't load map." and changes nothing.
+// "ReadFile() error" / "Can't load map.", prints the reason on standard error
+// and changes nothing.
 bool loadMapFile(const std::string& path);
+// Each write replaces the file only once it is complete; a failure is shown
+// and its reason printed (file_outcome.h), a success chimes.
 void saveMapFile(const std::string& path);
 void saveMapAs();
 void saveCurrentMap();

@@ -3,9 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "flows/file_outcome.h"
 #include "flows/target_file.h"
-#include "shell/ui.h"
 #include "render/screenshot.h"
+#include "shell/ui.h"
 
 void saveScreenshot()
 {
@@ -17,12 +18,11 @@ void saveScreenshot()
     if (!path) {
         return;
     }
-    beginWorkProgress();
-    const bool written = writeScreenshot(*path, showWorkProgress);
-    endWorkProgress();
-    if (!written) {
-        messageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok);
-        return;
-    }
-    playDing();
+    const auto write = [&path] {
+        beginWorkProgress();
+        Result written = writeScreenshot(*path, showWorkProgress);
+        endWorkProgress();
+        return written;
+    };
+    writeFileAndTell(*path, write, "Can't save screenshot.");
 }

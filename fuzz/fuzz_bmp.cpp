@@ -11,6 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    checkDecoder(decodeBmp, "", data, size);
+    checkDecoder(decodeBmp, "BMP: ", data, size);
     return 0;
 }

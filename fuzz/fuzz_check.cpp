@@ -103,14 +103,15 @@ void useAsTileSheet(const Image& sheet)
               "the palette's last pixel is not the sheet's");
 }
 
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* prefix,
+void checkDecoder(Result (*decode)(const std::uint8_t*, std::size_t, Image&), const char* prefix,
                   const std::uint8_t* data, std::size_t size)
 {
     Image image;
     fuzzCheck(createImage(image, 1, 1, PixelFormat::Rgb24), "the marker image could not be made");
     setPixelColour(image, 0, 0, Rgb{1, 2, 3});
-    std::string reason;
-    if (!decode(data, size, image, &reason)) {
+    const Result decoded = decode(data, size, image);
+    if (!decoded) {
+        const std::string& reason = decoded.reason;
         fuzzCheck(image.width == 1 && image.height == 1 && image.format == PixelFormat::Rgb24 &&
                       sameColour(pixelColour(image, 0, 0), Rgb{1, 2, 3}),
                   "a failed decode changed the image");

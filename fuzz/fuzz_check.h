@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/result.h"
 
 // Prints `what` and aborts when `condition` is false.
 void fuzzCheck(bool condition, const char* what);
@@ -18,7 +19,7 @@ void fuzzCheck(bool condition, const char* what);
 void useAsTileSheet(const Image& sheet);
 
 // Decodes with `decode` into an image that holds a marker; a failed decode
-// must leave the marker and give a reason that starts with `prefix` ("PNG: ",
-// or "" for any), a successful one a sound image used as tile sheet.
-void checkDecoder(bool (*decode)(const std::uint8_t*, std::size_t, Image&, std::string*), const char* prefix,
+// must leave the marker and give a reason that starts with `prefix` ("BMP: ",
+// "PNG: "), a successful one a sound image used as tile sheet.
+void checkDecoder(Result (*decode)(const std::uint8_t*, std::size_t, Image&), const char* prefix,
                   const std::uint8_t* data, std::size_t size);

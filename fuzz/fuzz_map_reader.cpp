@@ -76,7 +76,7 @@ void checkWriteBack(const MapDocument& map, const MapReadInfo& info, const std::
     fuzzCheck(file.size() == map.name.size() + 10 + 4 * map.tiles.cells.size(), "written file length");
     MapDocument again;
     MapReadInfo againInfo;
-    fuzzCheck(decodeMapFile(file.data(), file.size(), again, &againInfo), "a written map cannot be read");
+    fuzzCheck(decodeMapFile(file.data(), file.size(), again, &againInfo).ok, "a written map cannot be read");
     fuzzCheck(again.name == map.name && again.width == map.width && again.height == map.height &&
                   again.tiles.cells == map.tiles.cells,
               "a written map reads back differently");
@@ -134,7 +134,7 @@ void checkPictures(const MapDocument& map, std::size_t size)
     std::vector<std::uint8_t> png;
     fuzzCheck(encodePng(picture, png), "the picture could not be encoded");
     Image decoded;
-    fuzzCheck(decodePng(png.data(), png.size(), decoded), "the encoded picture could not be decoded");
+    fuzzCheck(decodePng(png.data(), png.size(), decoded).ok, "the encoded picture could not be decoded");
     fuzzCheck(decoded.width == picture.width && decoded.height == picture.height && !hasAlpha(decoded) &&
                   decoded.pixels == picture.pixels,
               "the PNG does not give the picture back");
@@ -149,12 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapReadInfo info;
     MapDocument cellsOnly;
     MapReadInfo cellsInfo;
-    const bool cellsDecoded = decodeMapCells(data, size, cellsOnly, &cellsInfo);
-    if (!decodeMapFile(data, size, map, &info)) {
+    const Result cellsDecoded = decodeMapCells(data, size, cellsOnly, &cellsInfo);
+    if (const Result decoded = decodeMapFile(data, size, map, &info); !decoded) {
         fuzzCheck(map.path == "kept.map" && map.name.empty() && map.width == 0 && map.tiles.cells.empty(),
                   "a refused file changed the document");
-        fuzzCheck(info.refusal.rfind(".map: ", 0) == 0 && info.refusal.size() > 6, "a refused file gave no reason");
-        fuzzCheck(!cellsDecoded && cellsInfo.refusal == info.refusal, "the converter's reader takes a refused file");
+        fuzzCheck(decoded.reason.rfind(".map: ", 0) == 0 && decoded.reason.size() > 6,
+                  "a refused file gave no reason");
+        fuzzCheck(!cellsDecoded && cellsDecoded.reason == decoded.reason,
+                  "the converter's reader takes a refused file");
         return 0;
     }
     fuzzCheck(map.path == "kept.map", "decoding changed the path");

@@ -27,12 +27,9 @@ void checkWriteBack(const TmxMap& map)
     document.height = map.tiles.height;
     document.tiles = map.tiles;
     std::string tmx;
-    std::string reason;
-    if (!encodeTmx(document, {"tiles.bmp", 8, kSheetTiles * 8}, tmx, reason)) {
-        fuzzCheck(false, "a map of tiles on the sheet is written");
-    }
+    fuzzCheck(encodeTmx(document, {"tiles.bmp", 8, kSheetTiles * 8}, tmx).ok, "a map of tiles on the sheet is written");
     TmxMap back;
-    fuzzCheck(decodeTmx(reinterpret_cast<const std::uint8_t*>(tmx.data()), tmx.size(), {}, back, reason),
+    fuzzCheck(decodeTmx(reinterpret_cast<const std::uint8_t*>(tmx.data()), tmx.size(), {}, back).ok,
               "a written map reads back");
     fuzzCheck(back.tiles.cells == cells && back.tiles.width == map.tiles.width, "the cells come back unchanged");
 }
@@ -45,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.empty = -1;
     TmxMap map;
     map.name = "marker";
-    std::string reason;
-    if (!decodeTmx(data, size, options, map, reason)) {
-        fuzzCheck(!reason.empty(), "a refusal names its reason");
+    if (const Result decoded = decodeTmx(data, size, options, map); !decoded) {
+        fuzzCheck(!decoded.reason.empty(), "a refusal names its reason");
         fuzzCheck(map.name == "marker" && map.tiles.cells.empty(), "a refused map is left untouched");
         return 0;
     }

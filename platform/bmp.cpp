@@ -110,7 +110,7 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
         return true;
     }
     if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32) {
-        reason = "BMP bit-field masks with " + std::to_string(layout.bitsPerPixel) + " bits per pixel";
+        reason = "bit-field masks with " + std::to_string(layout.bitsPerPixel) + " bits per pixel";
         return false;
     }
     // After a 40-byte header the masks follow it; longer headers hold them,
@@ -122,7 +122,7 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
         tableStart += maskBytes;
     }
     if (masksAt + maskBytes > size) {
-        reason = "the BMP colour masks are cut short";
+        reason = "the colour masks are cut short";
         return false;
     }
     layout.red = makeChannel(readU32(data + masksAt));
@@ -140,20 +140,20 @@ bool readMasks(const std::uint8_t* data, std::uint64_t size, std::uint32_t heade
 bool readHeader(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout, std::string& reason)
 {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-        reason = "not a BMP file (it does not start with \"BM\")";
+        reason = "the file does not start with \"BM\"";
         return false;
     }
     if (size < kFileHeaderSize + 4) {
-        reason = "the BMP file header is cut short";
+        reason = "the file header is cut short";
         return false;
     }
     const std::uint32_t headerSize = readU32(data + 14);
     if ((headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) || headerSize > kMaxHeaderSize) {
-        reason = "a BMP header of " + std::to_string(headerSize) + " bytes is not supported";
+        reason = "a header of " + std::to_string(headerSize) + " bytes is not supported";
         return false;
     }
     if (kFileHeaderSize + headerSize > size) {
-        reason = "the BMP header is cut short";
+        reason = "the header is cut short";
         return false;
     }
     layout.headerSize = headerSize;
@@ -171,7 +171,7 @@ bool readHeader(const std::uint8_t* data, std::uint64_t size, BmpLayout& layout,
         const std::uint32_t coloursUsed = readU32(data + 46);
         if (layout.compression != kBiRgb && layout.compression != kBiBitfields &&
             layout.compression != kBiAlphaBitfields && !isRunLength(layout)) {
-            reason = "unknown BMP compression " + std::to_string(layout.compression);
+            reason = "unknown compression " + std::to_string(layout.compression);
             return false;
         }
         layout.paletteEntries = coloursUsed;
@@ -189,7 +189,7 @@ bool checkLayout(std::uint64_t size, BmpLayout& layout, std::string& reason)
     }
     const int bpp = layout.bitsPerPixel;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
-        reason = "BMP: " + std::to_string(bpp) + " bits per pixel is not supported";
+        reason = std::to_string(bpp) + " bits per pixel is not supported";
         return false;
     }
     if (isRunLength(layout)) {
@@ -200,12 +200,12 @@ bool checkLayout(std::uint64_t size, BmpLayout& layout, std::string& reason)
         }
         // Run-length images are stored bottom-up only.
         if (layout.topDown) {
-            reason = "a run-length BMP stored top-down";
+            reason = "a run-length image stored top-down";
             return false;
         }
     }
     if (layout.width <= 0 || layout.height <= 0 || layout.width * layout.height > kMaxDecodedPixels) {
-        reason = "BMP size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+        reason = "the size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                  " is empty or too large";
         return false;
     }
@@ -228,7 +228,7 @@ bool checkLayout(std::uint64_t size, BmpLayout& layout, std::string& reason)
     layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(bpp) + 31) / 32 * 4;
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(layout.width) * bpp + 7) / 8;
     if (layout.pixelOffset < kFileHeaderSize + layout.headerSize || layout.pixelOffset > size) {
-        reason = "the BMP pixel data lies outside the file";
+        reason = "the pixel data lies outside the file";
         return false;
     }
     if (isRunLength(layout)) {
@@ -237,7 +237,7 @@ bool checkLayout(std::uint64_t size, BmpLayout& layout, std::string& reason)
     const std::uint64_t needed =
         layout.rowBytes * static_cast<std::uint64_t>(layout.height - 1) + lastRowBytes;
     if (needed > size - layout.pixelOffset) {
-        reason = "the BMP pixel data is cut short";
+        reason = "the pixel data is cut short";
         return false;
     }
     return true;
@@ -411,18 +411,19 @@ void decodeRunLength(const std::uint8_t* data, std::size_t size, const BmpLayout
     decoder.decode(data, layout.pixelOffset, size);
 }
 
-// Decodes into `image`, or says why not.
+// Decodes into `image`, or says why not (without the "BMP: " that every
+// reason of decodeBmp starts with).
 bool decodeInto(const std::uint8_t* data, std::size_t size, Image& image, std::string& reason)
 {
     BmpLayout layout;
-    reason = "not a readable BMP image";
+    reason = "not a readable image";
     if (data == nullptr || !readHeader(data, size, layout, reason) || !checkLayout(size, layout, reason)) {
         return false;
     }
     const PixelFormat format = layout.bitsPerPixel == 32 ? PixelFormat::Rgba32 : PixelFormat::Rgb24;
     Image decoded;
     if (!createImage(decoded, static_cast<int>(layout.width), static_cast<int>(layout.height), format)) {
-        reason = "not enough memory for the BMP image";
+        reason = "not enough memory for the image";
         return false;
     }
     if (isRunLength(layout)) {
@@ -451,12 +452,11 @@ bool decodeInto(const std::uint8_t* data, std::size_t size, Image& image, std::s
 
 }  // namespace
 
-bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason)
+Result decodeBmp(const std::uint8_t* data, std::size_t size, Image& image)
 {
     std::string why;
-    const bool decoded = decodeInto(data, size, image, why);
-    if (!decoded && reason != nullptr) {
-        *reason = why;
+    if (!decodeInto(data, size, image, why)) {
+        return failure("BMP: " + why);
     }
-    return decoded;
+    return {};
 }

@@ -15,39 +15,55 @@ namespace {
 // Files larger than this are not read into memory.
 constexpr std::int64_t kMaxReadBytes = std::int64_t{1} << 30;
 
-// Writes every byte, retrying short writes.
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
+constexpr const char* kCannotRead = "cannot read the file";
+constexpr const char* kCannotWrite = "cannot write the file";
+
+// Writes every byte, retrying short writes; 0, or the error number of the
+// write that failed.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            return false;
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return ENOSPC;
         }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
 }
 
-// Opens a regular file of at most kMaxReadBytes for reading; -1 for any
-// other file or a failure.
-int openFileToRead(const std::string& path, std::size_t& size)
+// Opens a regular file of at most kMaxReadBytes for reading into `fd`.
+Result openFileToRead(const std::string& path, int& fd, std::size_t& size)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return -1;
+        return systemFailure(kCannotRead, errno);
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        static_cast<std::int64_t>(status.st_size) > kMaxReadBytes) {
+    Result opened;
+    if (::fstat(fd, &status) != 0) {
+        opened = systemFailure(kCannotRead, errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        opened = systemFailure(kCannotRead, EISDIR);
+    } else if (!S_ISREG(status.st_mode)) {
+        opened = failure(std::string(kCannotRead) + ": not a regular file");
+    } else if (status.st_size < 0 || static_cast<std::int64_t>(status.st_size) > kMaxReadBytes) {
+        opened = systemFailure(kCannotRead, EFBIG);
+    }
+    if (!opened) {
         ::close(fd);
-        return -1;
+        fd = -1;
+        return opened;
     }
     size = static_cast<std::size_t>(status.st_size);
-    return fd;
+    return opened;
 }
 
 // Splits "dir/name" into the folder (with its slash, or "" for the working
@@ -83,6 +99,7 @@ FileInfo queryFile(const std::string& path)
     FileInfo info;
     struct stat status {};
     if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        info.reason = systemErrorText(path.empty() ? ENOENT : errno);
         return info;
     }
     if (S_ISDIR(status.st_mode)) {
@@ -94,19 +111,19 @@ FileInfo queryFile(const std::string& path)
     return info;
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+Result readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
+    int fd = -1;
     std::size_t size = 0;
-    const int fd = openFileToRead(path, size);
-    if (fd < 0) {
-        return false;
+    if (Result opened = openFileToRead(path, fd, size); !opened) {
+        return opened;
     }
     std::vector<std::uint8_t> content;
     try {
         content.resize(size);
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        return false;
+        return systemFailure(kCannotRead, ENOMEM);
     }
     std::size_t done = 0;
     while (done < content.size()) {
@@ -115,34 +132,37 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
             continue;
         }
         if (got <= 0) {
+            const int error = errno;
             ::close(fd);
-            return false;
+            return got < 0 ? systemFailure(kCannotRead, error)
+                           : failure(std::string(kCannotRead) + ": it became shorter while it was read");
         }
         done += static_cast<std::size_t>(got);
     }
     ::close(fd);
     bytes.swap(content);
-    return true;
+    return {};
 }
 
-bool mapWholeFile(const std::string& path, MappedFile& file)
+Result mapWholeFile(const std::string& path, MappedFile& file)
 {
+    int fd = -1;
     std::size_t size = 0;
-    const int fd = openFileToRead(path, size);
-    if (fd < 0) {
-        return false;
+    if (Result opened = openFileToRead(path, fd, size); !opened) {
+        return opened;
     }
     void* data = nullptr;
     if (size > 0) {
         data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     }
+    const int error = errno;
     ::close(fd);
     if (data == MAP_FAILED) {
-        return false;
+        return systemFailure(kCannotRead, error);
     }
     file.data = static_cast<const std::uint8_t*>(data);
     file.size = size;
-    return true;
+    return {};
 }
 
 void unmapFile(MappedFile& file)
@@ -153,19 +173,22 @@ void unmapFile(MappedFile& file)
     file = MappedFile{};
 }
 
-bool deleteFile(const std::string& path)
+Result deleteFile(const std::string& path)
 {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    if (path.empty() || ::unlink(path.c_str()) != 0) {
+        return systemFailure("cannot delete the file", path.empty() ? ENOENT : errno);
+    }
+    return {};
 }
 
-bool replaceFileWith(const std::string& requestedPath, const std::function<bool(const ByteSink&)>& produce)
+Result replaceFileWith(const std::string& requestedPath, const std::function<bool(const ByteSink&)>& produce)
 {
     const std::string path = linkTarget(requestedPath);
     std::string folder;
     std::string name;
     splitPath(path, folder, name);
     if (name.empty()) {
-        return false;
+        return systemFailure(kCannotWrite, path.empty() ? ENOENT : EISDIR);
     }
     // A read-only file (no write bit, or none we may use) stays untouched even
     // for a superuser. The old file's permission bits carry over to the new one;
@@ -173,8 +196,11 @@ bool replaceFileWith(const std::string& requestedPath, const std::function<bool(
     mode_t mode = 0666;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
-            return false;
+        if (S_ISDIR(status.st_mode)) {
+            return systemFailure(kCannotWrite, EISDIR);
+        }
+        if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+            return systemFailure(kCannotWrite, EACCES);
         }
         mode = status.st_mode & 07777;
     } else {
@@ -187,34 +213,52 @@ bool replaceFileWith(const std::string& requestedPath, const std::function<bool(
     std::string temporary = folder + ".tessellor-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        return false;
+        return systemFailure(kCannotWrite, errno);
     }
+    // The first error of the steps below, 0 while there is none.
+    int error = 0;
     bool produced = false;
     try {
-        produced = produce([fd](const std::uint8_t* bytes, std::size_t size) { return writeAll(fd, bytes, size); });
+        produced = produce([fd, &error](const std::uint8_t* bytes, std::size_t size) {
+            const int failed = writeAll(fd, bytes, size);
+            if (error == 0) {
+                error = failed;
+            }
+            return failed == 0;
+        });
     } catch (const std::bad_alloc&) {
         produced = false;
     }
-    const bool written = produced && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    if (!produced && error == 0) {
+        error = ENOMEM;
     }
-    return true;
+    if (error == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
+        error = errno;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return systemFailure(kCannotWrite, error);
+    }
+    return {};
 }
 
-bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
+Result replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
 {
     return replaceFileWith(path, [bytes, size](const ByteSink& sink) { return sink(bytes, size); });
 }
 
-bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+Result replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     return replaceFile(path, bytes.data(), bytes.size());
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes)
+Result replaceFile(const std::string& path, const std::string& bytes)
 {
     return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }

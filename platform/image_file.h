@@ -7,6 +7,7 @@
 
 #include "platform/image.h"
 #include "platform/parallel_deflate.h"
+#include "platform/result.h"
 
 // Largest decoded image in pixels; larger headers are refused before any
 // allocation.
@@ -16,16 +17,16 @@ constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
 // decodes it. A BMP becomes Rgba32 when the file has 32 bits per pixel (alpha
 // all zero becomes opaque), Rgb24 otherwise; a PNG becomes Rgb24 when it has
 // neither alpha nor tRNS, Rgba32 otherwise; 8- and 4-bit BMPs may be
-// run-length encoded (RLE8, RLE4). Any malformed input returns false with
-// `image` untouched and, when `reason` is given, why: the BMP decoder's
-// cause, or "PNG: " and libpng's own message.
-bool decodeImage(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
-bool decodeBmp(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
-bool decodePng(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason = nullptr);
+// run-length encoded (RLE8, RLE4). Any malformed input fails with `image`
+// untouched, saying why: "BMP: " and the BMP decoder's cause, or "PNG: " and
+// libpng's own message.
+Result decodeImage(const std::uint8_t* data, std::size_t size, Image& image);
+Result decodeBmp(const std::uint8_t* data, std::size_t size, Image& image);
+Result decodePng(const std::uint8_t* data, std::size_t size, Image& image);
 
-// Reads the whole file and decodes it; false when the file cannot be read or
+// Reads the whole file and decodes it; fails when the file cannot be read or
 // decoded.
-bool loadImageFile(const std::string& path, Image& image);
+Result loadImageFile(const std::string& path, Image& image);
 
 // Encodes an Rgb24 image as PNG: signature, IHDR (8-bit truecolour, no
 // interlace), IDAT chunks holding one zlib stream at level 9 compressed on

@@ -144,29 +144,27 @@ void readScanlines(const Image& image, std::size_t offset, std::size_t size, std
 
 }  // namespace
 
-bool decodePng(const std::uint8_t* data, std::size_t size, Image& image, std::string* reason)
+Result decodePng(const std::uint8_t* data, std::size_t size, Image& image)
 {
-    PngFailure failure;
-    recordFailure(&failure, "not enough memory for the decoder");
+    PngFailure pngFailure;
+    PngFailure* const failed = &pngFailure;
+    recordFailure(failed, "not enough memory for the decoder");
     Image decoded;
     bool decodedOk = false;
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        recordFailure(&failure, "not a PNG file");
+        recordFailure(failed, "not a PNG file");
     } else if (png_structp png =
-                   png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, jumpOnError, ignoreWarning)) {
+                   png_create_read_struct(PNG_LIBPNG_VER_STRING, failed, jumpOnError, ignoreWarning)) {
         png_infop info = png_create_info_struct(png);
         PngSource source{data, size, 0};
-        decodedOk = info != nullptr && readPng(png, info, &source, &decoded, &failure);
+        decodedOk = info != nullptr && readPng(png, info, &source, &decoded, failed);
         png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     }
     if (!decodedOk) {
-        if (reason != nullptr) {
-            *reason = std::string("PNG: ") + failure.message;
-        }
-        return false;
+        return failure(std::string("PNG: ") + pngFailure.message);
     }
     image = std::move(decoded);
-    return true;
+    return {};
 }
 
 bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress)

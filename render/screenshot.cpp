@@ -7,11 +7,14 @@
 #include "platform/image_file.h"
 #include "render/map_image.h"
 
-bool writeScreenshot(const std::string& path, const ProgressCallback& progress)
+Result writeScreenshot(const std::string& path, const ProgressCallback& progress)
 {
     std::vector<std::uint8_t> png;
-    if (isEmpty(gMapImage) || !encodePng(gMapImage, png, progress)) {
-        return false;
+    if (isEmpty(gMapImage)) {
+        return failure("the map has no picture to save");
+    }
+    if (!encodePng(gMapImage, png, progress)) {
+        return failure("not enough memory for the picture");
     }
     // Writing and flushing the file give no reports: one more lets the window
     // repaint just before.

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/parallel_deflate.h"
+#include "platform/result.h"
 
-// Writes gMapImage as PNG, reporting the compression's progress; false (no
-// file left behind) on failure.
-bool writeScreenshot(const std::string& path, const ProgressCallback& progress = {});
+// Writes gMapImage as PNG, reporting the compression's progress; on failure
+// no file is left behind.
+Result writeScreenshot(const std::string& path, const ProgressCallback& progress = {});

@@ -4,12 +4,12 @@
 
 Image gTileset;
 
-bool loadTileset()
+Result loadTileset()
 {
     Image sheet;
-    if (!loadImageFile(kTilesetPath, sheet)) {
-        return false;
+    if (Result loaded = loadImageFile(kTilesetPath, sheet); !loaded) {
+        return loaded;
     }
     gTileset = std::move(sheet);
-    return true;
+    return {};
 }

@@ -240,7 +240,7 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
          "map/flat.map: the map has no cells, so it has no picture"},
         {{"png", "map/small.map", "-o", "out.png"}, "tiles/tiles.bmp: cannot read the tile sheet"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "corrupt.bmp"},
-         "corrupt.bmp" + notASheet + "a BMP header of 2139062143 bytes is not supported"},
+         "corrupt.bmp" + notASheet + "BMP: a header of 2139062143 bytes is not supported"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "cut.png"},
          "cut.png" + notASheet + "PNG: the file ends too early"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "text.png"},

@@ -27,7 +27,7 @@ std::string asText(const std::vector<std::uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool decodeText(const std::string& bytes, MapDocument& document, MapReadInfo* info = nullptr)
+Result decodeText(const std::string& bytes, MapDocument& document, MapReadInfo* info = nullptr)
 {
     return decodeMapFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), document,
                          info);
@@ -272,8 +272,9 @@ TEST(MapFileCodec, RefusalSaysWhyAndAcceptanceLeavesNoReason)
         MapDocument map;
         MapReadInfo info;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.file.data());
-        EXPECT_EQ(decodeMapFile(bytes, c.file.size(), map, &info), c.decoded);
-        EXPECT_EQ(info.refusal, c.refusal);
+        const Result decoded = decodeMapFile(bytes, c.file.size(), map, &info);
+        EXPECT_EQ(decoded.ok, c.decoded);
+        EXPECT_EQ(decoded.reason, c.refusal);
     }
 }
 

@@ -97,8 +97,10 @@ TEST_F(RecoveryCopy, HoldsTheUnsavedCellsAndLeavesTheMapsFileAlone)
     gDocument.tiles.at(11, 7) = -5;
     gDocumentState = DocumentState::Modified;
 
-    std::string first = writeRecoveryCopy(kWhen);
-    std::string second = writeRecoveryCopy(kWhen);
+    std::string first;
+    std::string second;
+    EXPECT_TRUE(writeRecoveryCopy(kWhen, first));
+    EXPECT_TRUE(writeRecoveryCopy(kWhen, second));
     EXPECT_EQ(first, "map/m.recovered-20130204-231206.map");
     EXPECT_EQ(second, "map/m.recovered-20130204-231206-2.map");
     const std::vector<std::uint8_t> expected = encodeMapFile(gDocument);
@@ -111,7 +113,11 @@ TEST_F(RecoveryCopy, HoldsTheUnsavedCellsAndLeavesTheMapsFileAlone)
 
     // Without a folder to write into there is no copy, and nothing says there is.
     gDocument.path = "missing/m.map";
-    EXPECT_EQ(writeRecoveryCopy(kWhen), "");
+    std::string none = "before";
+    const Result missing = writeRecoveryCopy(kWhen, none);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.reason, "cannot write the file: No such file or directory");
+    EXPECT_EQ(none, "");
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ struct Decoded {
 Decoded decode(const std::string& text, const TmxReadOptions& options = {})
 {
     Decoded result;
-    result.ok = decodeTmx(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), options, result.map,
-                          result.reason);
+    const Result decoded =
+        decodeTmx(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), options, result.map);
+    result.ok = decoded.ok;
+    result.reason = decoded.reason;
     return result;
 }
 
@@ -226,14 +228,14 @@ TEST(TmxFile, RefusesWhatAMapCannotHoldNamingTheCellOrTheFeature)
         SCOPED_TRACE(c.title);
         TmxMap map;
         map.name = "untouched";
-        std::string reason;
         TmxReadOptions options;
         if (c.layer != nullptr) {
             options.layer = c.layer;
         }
-        EXPECT_FALSE(decodeTmx(reinterpret_cast<const std::uint8_t*>(c.tmx.data()), c.tmx.size(), options, map,
-                               reason));
-        EXPECT_THAT(reason, HasSubstr(c.reason));
+        const Result decoded =
+            decodeTmx(reinterpret_cast<const std::uint8_t*>(c.tmx.data()), c.tmx.size(), options, map);
+        EXPECT_FALSE(decoded);
+        EXPECT_THAT(decoded.reason, HasSubstr(c.reason));
         EXPECT_EQ(map.name, "untouched");
         EXPECT_TRUE(map.tiles.cells.empty());
     }
@@ -253,10 +255,9 @@ MapDocument mapOf(const std::string& name, int width, int height, const std::vec
 TEST(TmxFile, WritesTheMapAsOneCsvLayerOfOneTileset)
 {
     std::string tmx;
-    std::string reason;
-    ASSERT_TRUE(encodeTmx(mapOf("Caf\xe9 \x80 <&\">\t", 2, 2, {0, 1, 2, 74}), {"../tiles/t s.bmp", 8, 604}, tmx,
-                          reason))
-        << reason;
+    const Result encoded =
+        encodeTmx(mapOf("Caf\xe9 \x80 <&\">\t", 2, 2, {0, 1, 2, 74}), {"../tiles/t s.bmp", 8, 604}, tmx);
+    ASSERT_TRUE(encoded) << encoded.reason;
     EXPECT_EQ(tmx,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"2\" height=\"2\" "
@@ -297,10 +298,10 @@ TEST(TmxFile, RefusesToWriteWhatTiledCannotHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         std::string tmx = "untouched";
-        std::string reason;
         const TmxSheet sheet{"t.bmp", c.sheetWidth, c.sheetHeight};
-        EXPECT_FALSE(encodeTmx(c.map, sheet, tmx, reason));
-        EXPECT_THAT(reason, HasSubstr(c.reason));
+        const Result encoded = encodeTmx(c.map, sheet, tmx);
+        EXPECT_FALSE(encoded);
+        EXPECT_THAT(encoded.reason, HasSubstr(c.reason));
         EXPECT_EQ(tmx, "untouched");
     }
 }
@@ -326,9 +327,8 @@ TEST(TmxFile, RandomMapsComeBackUnchanged)
         SCOPED_TRACE(name);
         const MapDocument map = mapOf(name, width, height, cells);
         std::string tmx;
-        std::string reason;
-        ASSERT_TRUE(encodeTmx(map, {"tiles.bmp", 8 + static_cast<int>(random() % 8), tiles * 8 + 7}, tmx, reason))
-            << reason;
+        const Result encoded = encodeTmx(map, {"tiles.bmp", 8 + static_cast<int>(random() % 8), tiles * 8 + 7}, tmx);
+        ASSERT_TRUE(encoded) << encoded.reason;
         const Decoded back = decode(tmx);
         ASSERT_TRUE(back.ok) << back.reason;
         EXPECT_EQ(back.map.tiles.width, width);

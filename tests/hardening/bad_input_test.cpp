@@ -54,6 +54,7 @@ struct MapCase {
     Outcome viaOpen;
     Outcome viaCommandLine;
     LoadedMap loaded;
+    std::string reason;  // on standard error where it is not loaded
 };
 
 std::function<void(const std::string&)> bytes(std::string content)
@@ -82,14 +83,16 @@ std::string pngFile(int width, int height)
 
 // A path whose file exists with a size above 0 but cannot be read: a file
 // without read permission, or for a superuser, who reads anything, a kernel
-// file that announces 4096 bytes and gives fewer.
-std::string unreadablePath()
+// file that announces 4096 bytes and gives fewer. Its reason comes with it.
+std::string unreadablePath(std::string& reason)
 {
     if (geteuid() != 0) {
         writeBytes("map/locked.map", mapHeader("locked", 12, 8));
         std::filesystem::permissions("map/locked.map", std::filesystem::perms::none);
+        reason = "cannot read the file: Permission denied";
         return "map/locked.map";
     }
+    reason = "cannot read the file: it became shorter while it was read";
     return "/sys/devices/system/cpu/online";
 }
 
@@ -98,42 +101,59 @@ std::vector<MapCase> mapCases()
     const std::string png = pngFile(3, 2);
     std::vector<std::int32_t> wideRow(kMaxMapSide * 2, 0);
     wideRow[0] = 7;
+    const std::string side = std::to_string(kMaxMapSide);
+    const std::string tooLarge = ".map: the map is too large to load (the limit is " + side + " x " + side + " cells)";
+    std::string unreadable;
+    const std::string unreadableAt = unreadablePath(unreadable);
     return {
-        {"empty file", "map/empty.map", bytes(""), Outcome::SizeRefused, Outcome::Loaded, {"", 0, 0, {}}},
+        {"empty file", "map/empty.map", bytes(""), Outcome::SizeRefused, Outcome::Loaded, {"", 0, 0, {}},
+         "the file is empty, so it holds no map"},
         {"name only", "map/name.map", bytes("just a name"), Outcome::Loaded, Outcome::Loaded,
-         {"just a name", 0, 0, {}}},
+         {"just a name", 0, 0, {}}, ""},
         {"name line ended by CR alone", "map/cr.map", bytes("ab\r" + le32(2) + le32(1) + le32(5) + le32(6)),
-         Outcome::Loaded, Outcome::Loaded, {"ab", 2, 1, {5, 6}}},
-        {"cut in the size", "map/size.map", bytes("m\r\n\x05"), Outcome::Loaded, Outcome::Loaded, {"m", 5, 0, {}}},
+         Outcome::Loaded, Outcome::Loaded, {"ab", 2, 1, {5, 6}}, ""},
+        {"cut in the size", "map/size.map", bytes("m\r\n\x05"), Outcome::Loaded, Outcome::Loaded, {"m", 5, 0, {}},
+         ""},
         {"cut in the cells", "map/cells.map", bytes(mapHeader("m", 2, 2) + le32(9) + "\x01"), Outcome::Loaded,
-         Outcome::Loaded, {"m", 2, 2, {9, 1, 0, 0}}},
+         Outcome::Loaded, {"m", 2, 2, {9, 1, 0, 0}}, ""},
         {"negative width", "map/negative.map", bytes(mapHeader("m", -3, 4) + le32(1)), Outcome::Loaded,
-         Outcome::Loaded, {"m", -3, 4, {}}},
+         Outcome::Loaded, {"m", -3, 4, {}}, ""},
         {"zero height", "map/zero.map", bytes(mapHeader("m", 12, 0)), Outcome::Loaded, Outcome::Loaded,
-         {"m", 12, 0, {}}},
+         {"m", 12, 0, {}}, ""},
         {"width 2147483647, height 0", "map/widest.map", bytes(mapHeader("m", kIntMax, 0)), Outcome::Loaded,
-         Outcome::Loaded, {"m", kIntMax, 0, {}}},
+         Outcome::Loaded, {"m", kIntMax, 0, {}}, ""},
         {"both sides most negative", "map/most_negative.map", bytes(mapHeader("m", kIntMin, kIntMin)),
-         Outcome::Loaded, Outcome::Loaded, {"m", kIntMin, kIntMin, {}}},
+         Outcome::Loaded, Outcome::Loaded, {"m", kIntMin, kIntMin, {}}, ""},
         {"width 2147483647, height 1", "map/too_wide.map", bytes(mapHeader("m", kIntMax, 1) + le32(1)),
-         Outcome::ReadFailed, Outcome::ReadFailed, {}},
+         Outcome::ReadFailed, Outcome::ReadFailed, {}, tooLarge},
         {"cell count overflows 32 bits", "map/overflow32.map", bytes(mapHeader("m", 65536, 65536) + le32(1)),
-         Outcome::ReadFailed, Outcome::ReadFailed, {}},
+         Outcome::ReadFailed, Outcome::ReadFailed, {}, tooLarge},
         {"byte count overflows 64 bits", "map/overflow64.map", bytes(mapHeader("m", kIntMax, kIntMax) + le32(1)),
-         Outcome::ReadFailed, Outcome::ReadFailed, {}},
+         Outcome::ReadFailed, Outcome::ReadFailed, {}, tooLarge},
         {"largest side accepted", "map/largest.map", bytes(mapHeader("m", kMaxMapSide, 2) + le32(7)),
-         Outcome::Loaded, Outcome::Loaded, {"m", kMaxMapSide, 2, wideRow}},
+         Outcome::Loaded, Outcome::Loaded, {"m", kMaxMapSide, 2, wideRow}, ""},
         {"trailing junk", "map/junk.map", bytes(mapHeader("m", 1, 1) + le32(3) + "junk"), Outcome::Loaded,
-         Outcome::Loaded, {"m", 1, 1, {3}}},
+         Outcome::Loaded, {"m", 1, 1, {3}}, ""},
         // "\x89PNG" CR LF, then the width 0x0A1A read from the signature's end.
-        {"PNG renamed to .map", "map/picture.map", bytes(png), Outcome::ReadFailed, Outcome::ReadFailed, {}},
+        {"PNG renamed to .map", "map/picture.map", bytes(png), Outcome::ReadFailed, Outcome::ReadFailed, {},
+         tooLarge},
         {"a folder", "map/folder.map", [](const std::string& path) { std::filesystem::create_directory(path); },
-         Outcome::SizeRefused, Outcome::ReadFailed, {}},
+         Outcome::SizeRefused, Outcome::ReadFailed, {}, "cannot read the file: Is a directory"},
         {"missing file", "map/missing.map", [](const std::string&) {}, Outcome::SizeRefused, Outcome::ReadFailed,
-         {}},
-        {"cannot be read", unreadablePath(), [](const std::string&) {}, Outcome::ReadFailed, Outcome::ReadFailed,
-         {}},
+         {}, "cannot read the file: No such file or directory"},
+        {"cannot be read", unreadableAt, [](const std::string&) {}, Outcome::ReadFailed, Outcome::ReadFailed, {},
+         unreadable},
     };
+}
+
+// What the editor writes on standard error for the case: the reason line of
+// a map it does not load.
+std::vector<std::string> reasonLines(const MapCase& c, Outcome outcome)
+{
+    if (outcome == Outcome::Loaded) {
+        return {};
+    }
+    return {"tessellor: " + c.path + ": " + c.reason};
 }
 
 class BadInputTest : public HardeningTest {
@@ -218,7 +238,7 @@ protected:
         }
         sendCommand(kCommandScreenshot);
         Image shot;
-        EXPECT_EQ(loadImageFile("shot.png", shot), hasCells);
+        EXPECT_EQ(loadImageFile("shot.png", shot).ok, hasCells);
         if (hasCells) {
             EXPECT_EQ(shot.width, gDocument.tiles.width * kTileSize);
             EXPECT_EQ(shot.height, gDocument.tiles.height * kTileSize);
@@ -249,8 +269,9 @@ TEST_F(BadInputTest, DamagedMapsThroughTheOpenCommand)
         if (c.viaOpen == Outcome::ReadFailed) {
             expectMessageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok, MessageAnswer::Ok);
         }
-        sendCommand(kCommandOpen);
+        const std::vector<std::string> reasons = editorLinesOnStandardError([this] { sendCommand(kCommandOpen); });
         checkPrompts();
+        EXPECT_EQ(reasons, reasonLines(c, c.viaOpen));
 
         switch (c.viaOpen) {
         case Outcome::SizeRefused:
@@ -283,8 +304,9 @@ TEST_F(BadInputTest, DamagedMapsOnTheCommandLine)
         if (c.viaCommandLine == Outcome::ReadFailed) {
             expectMessageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok, MessageAnswer::Ok);
         }
-        restartEditor(c.path);
+        const std::vector<std::string> reasons = editorLinesOnStandardError([&c, this] { restartEditor(c.path); });
         checkPrompts();
+        EXPECT_EQ(reasons, reasonLines(c, c.viaCommandLine));
         if (c.viaCommandLine == Outcome::Loaded) {
             expectLoaded(c);
         } else {
@@ -358,7 +380,7 @@ std::string pngWithSize(std::string png, std::uint32_t width, std::uint32_t heig
     return png;
 }
 
-TEST_F(BadInputTest, DamagedTileSheetsEndTheStartWithTheLoadImageMessage)
+TEST_F(BadInputTest, DamagedTileSheetsEndTheStartWithTheLoadImageMessageAndTheirReason)
 {
     const std::string bmp = sheetBmp();
     const std::string png = pngFile(8, 16);
@@ -376,29 +398,36 @@ TEST_F(BadInputTest, DamagedTileSheetsEndTheStartWithTheLoadImageMessage)
         const char* label;
         std::string bytes;
         bool folder;
+        const char* reason;  // on standard error
     } cases[] = {
-        {"empty file", "", false},
-        {"a folder named tiles.bmp", "", true},
-        {"cut in the file header", bmp.substr(0, 10), false},
-        {"cut in the info header", bmp.substr(0, 30), false},
-        {"cut in the pixels", bmp.substr(0, 54 + 200), false},
-        {"header size 0", patched32(bmp, 14, 0), false},
-        {"header size 4294967295", patched32(bmp, 14, 0xFFFFFFFF), false},
-        {"width 0", patched32(bmp, 18, 0), false},
-        {"negative width", patched32(bmp, 18, static_cast<std::uint32_t>(-8)), false},
-        {"height 0", patched32(bmp, 22, 0), false},
-        {"gigantic width and height", patched32(patched32(bmp, 18, 100000), 22, 100000), false},
-        {"gigantic negative height", patched32(bmp, 22, 0x80000000u), false},
-        {"pixel offset past the end", patched32(bmp, 10, 100000), false},
-        {"pixel offset inside the header", patched32(bmp, 10, 20), false},
-        {"RLE compression", patched32(bmp, 30, 1), false},
-        {"JPEG compression", patched32(bmp, 30, 4), false},
-        {"7 bits per pixel", sevenBits, false},
-        {"corrupt PNG", corruptPng, false},
-        {"PNG declaring 100000 x 100000 pixels", pngWithSize(png, 100000, 100000), false},
-        {"PNG declaring 0 x 16 pixels", pngWithSize(png, 0, 16), false},
-        {"PNG cut in its pixel data", png.substr(0, png.size() / 2), false},
-        {"neither BMP nor PNG", "GIF89a\x08\x00\x10\x00", false},
+        {"empty file", "", false, "PNG: not a PNG file"},
+        {"a folder named tiles.bmp", "", true, "cannot read the file: Is a directory"},
+        {"cut in the file header", bmp.substr(0, 10), false, "BMP: the file header is cut short"},
+        {"cut in the info header", bmp.substr(0, 30), false, "BMP: the header is cut short"},
+        {"cut in the pixels", bmp.substr(0, 54 + 200), false, "BMP: the pixel data is cut short"},
+        {"header size 0", patched32(bmp, 14, 0), false, "BMP: a header of 0 bytes is not supported"},
+        {"header size 4294967295", patched32(bmp, 14, 0xFFFFFFFF), false,
+         "BMP: a header of 4294967295 bytes is not supported"},
+        {"width 0", patched32(bmp, 18, 0), false, "BMP: the size 0 x 16 is empty or too large"},
+        {"negative width", patched32(bmp, 18, static_cast<std::uint32_t>(-8)), false,
+         "BMP: the size -8 x 16 is empty or too large"},
+        {"height 0", patched32(bmp, 22, 0), false, "BMP: the size 8 x 0 is empty or too large"},
+        {"gigantic width and height", patched32(patched32(bmp, 18, 100000), 22, 100000), false,
+         "BMP: the size 100000 x 100000 is empty or too large"},
+        {"gigantic negative height", patched32(bmp, 22, 0x80000000u), false,
+         "BMP: the size 8 x 2147483648 is empty or too large"},
+        {"pixel offset past the end", patched32(bmp, 10, 100000), false, "BMP: the pixel data lies outside the file"},
+        {"pixel offset inside the header", patched32(bmp, 10, 20), false,
+         "BMP: the pixel data lies outside the file"},
+        {"RLE compression", patched32(bmp, 30, 1), false, "BMP: RLE8 on 24 bits per pixel"},
+        {"JPEG compression", patched32(bmp, 30, 4), false, "BMP: unknown compression 4"},
+        {"7 bits per pixel", sevenBits, false, "BMP: 7 bits per pixel is not supported"},
+        {"corrupt PNG", corruptPng, false, "PNG: IDAT: invalid code lengths set"},
+        {"PNG declaring 100000 x 100000 pixels", pngWithSize(png, 100000, 100000), false,
+         "PNG: the image has too many pixels to load"},
+        {"PNG declaring 0 x 16 pixels", pngWithSize(png, 0, 16), false, "PNG: Invalid IHDR data"},
+        {"PNG cut in its pixel data", png.substr(0, png.size() / 2), false, "PNG: the file ends too early"},
+        {"neither BMP nor PNG", "GIF89a\x08\x00\x10\x00", false, "PNG: not a PNG file"},
     };
     writeMap("map/good.map", "good", 12, 8, 1);
     for (const auto& c : cases) {
@@ -415,8 +444,10 @@ TEST_F(BadInputTest, DamagedTileSheetsEndTheStartWithTheLoadImageMessage)
         char programName[] = "tessellor";
         char mapArgument[] = "map/good.map";
         char* arguments[] = {programName, mapArgument, nullptr};
-        EXPECT_EQ(runEditor(2, arguments), 0);
+        const std::vector<std::string> reasons =
+            editorLinesOnStandardError([&arguments] { EXPECT_EQ(runEditor(2, arguments), 0); });
         checkPrompts();
+        EXPECT_EQ(reasons, std::vector<std::string>{std::string("tessellor: tiles/tiles.bmp: ") + c.reason});
         EXPECT_EQ(gDocumentState, DocumentState::NoMap);
     }
 }

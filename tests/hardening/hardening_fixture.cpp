@@ -1,7 +1,11 @@
 #include "tests/hardening/hardening_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "app/event_loop.h"
 #include "app/main_window.h"
@@ -39,6 +43,37 @@ std::vector<std::string> HardeningTest::filesUnderRoot() const
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::vector<std::string> editorLinesOnStandardError(const std::function<void()>& work)
+{
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = ::dup(STDERR_FILENO);
+    EXPECT_TRUE(capture != nullptr && saved >= 0);
+    if (capture == nullptr || saved < 0) {
+        return {};
+    }
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::rewind(capture);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) {
+        text.append(buffer, got);
+    }
+    std::fclose(capture);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tessellor: ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 std::string le32(std::int32_t value)

@@ -3,6 +3,7 @@
 // restarts of the editor within one test, and file helpers.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ protected:
     // Every file and folder under the working folder, relative to it, sorted.
     std::vector<std::string> filesUnderRoot() const;
 };
+
+// The lines starting with "tessellor: " that `work` writes on standard error,
+// where the editor gives the reasons of its failures.
+std::vector<std::string> editorLinesOnStandardError(const std::function<void()>& work);
 
 // Little-endian bytes of a signed 32-bit integer, as ".map" files hold them.
 std::string le32(std::int32_t value);

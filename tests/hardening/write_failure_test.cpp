@@ -135,9 +135,12 @@ TEST_F(WriteFailureTest, EveryWriterKeepsTheOldFileWhenAWriteFailsAtAnyByte)
             injectWriteFailureAfter(static_cast<std::int64_t>(failAfter));
             c.expectDialog();
             expectMessageBox("OpenFile() error", c.failureText, MessageButtons::Ok, MessageAnswer::Ok);
-            sendCommand(c.commandId);
+            const std::vector<std::string> reasons =
+                editorLinesOnStandardError([this, &c] { sendCommand(c.commandId); });
             injectWriteFailureAfter(-1);
             ASSERT_EQ(checkPrompts(), 0);
+            ASSERT_EQ(reasons, std::vector<std::string>{"tessellor: " + c.target +
+                                                        ": cannot write the file: No space left on device"});
             ASSERT_EQ(filesUnderRoot(), filesBefore);
             if (c.targetExists) {
                 ASSERT_EQ(fileBytes(c.target), oldBytes);

@@ -31,9 +31,8 @@ Image decodeFile(const std::string& path)
 {
     const std::string bytes = readFileBytes(path);
     Image image;
-    std::string reason;
-    EXPECT_TRUE(decodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, &reason))
-        << path << ": " << reason;
+    const Result decoded = decodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image);
+    EXPECT_TRUE(decoded) << path << ": " << decoded.reason;
     return image;
 }
 

@@ -364,31 +364,31 @@ TEST(Bmp, RefusalsSayWhy)
         return [at, v](std::vector<std::uint8_t>& f) { put32(f, at, v); };
     };
     const std::vector<Case> cases = {
-        {"not a BMP file (it does not start with \"BM\")", [](std::vector<std::uint8_t>& f) { f[1] = 'X'; }},
-        {"the BMP file header is cut short", [](std::vector<std::uint8_t>& f) { f.resize(12); }},
-        {"the BMP header is cut short", [](std::vector<std::uint8_t>& f) { f.resize(40); }},
-        {"a BMP header of 20 bytes is not supported", set32(14, 20)},
-        {"unknown BMP compression 77", set32(30, 77)},
-        {"BMP bit-field masks with 24 bits per pixel", set32(30, kBitfields)},
+        {"BMP: the file does not start with \"BM\"", [](std::vector<std::uint8_t>& f) { f[1] = 'X'; }},
+        {"BMP: the file header is cut short", [](std::vector<std::uint8_t>& f) { f.resize(12); }},
+        {"BMP: the header is cut short", [](std::vector<std::uint8_t>& f) { f.resize(40); }},
+        {"BMP: a header of 20 bytes is not supported", set32(14, 20)},
+        {"BMP: unknown compression 77", set32(30, 77)},
+        {"BMP: bit-field masks with 24 bits per pixel", set32(30, kBitfields)},
         {"BMP: 2 bits per pixel is not supported", [](std::vector<std::uint8_t>& f) { put16(f, 28, 2); }},
-        {"BMP size 0 x 3 is empty or too large", set32(18, 0)},
-        {"BMP size 8193 x 8193 is empty or too large",
+        {"BMP: the size 0 x 3 is empty or too large", set32(18, 0)},
+        {"BMP: the size 8193 x 8193 is empty or too large",
          [](std::vector<std::uint8_t>& f) { put32(f, 18, 8193); put32(f, 22, 8193); }},
-        {"the BMP pixel data lies outside the file", set32(10, 100000)},
-        {"the BMP pixel data lies outside the file", set32(10, 20)},
-        {"the BMP pixel data is cut short", [](std::vector<std::uint8_t>& f) { f.resize(f.size() - 8); }},
+        {"BMP: the pixel data lies outside the file", set32(10, 100000)},
+        {"BMP: the pixel data lies outside the file", set32(10, 20)},
+        {"BMP: the pixel data is cut short", [](std::vector<std::uint8_t>& f) { f.resize(f.size() - 8); }},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> file = writeBmp(plainShape());
         c.apply(file);
         Image image;
-        std::string reason;
-        EXPECT_FALSE(decodeBmp(file.data(), file.size(), image, &reason)) << c.expected;
-        EXPECT_EQ(reason, c.expected);
-        reason.clear();
-        EXPECT_FALSE(decodeImage(file.data(), file.size(), image, &reason)) << c.expected;
+        const Result bmp = decodeBmp(file.data(), file.size(), image);
+        EXPECT_FALSE(bmp) << c.expected;
+        EXPECT_EQ(bmp.reason, c.expected);
+        const Result any = decodeImage(file.data(), file.size(), image);
+        EXPECT_FALSE(any) << c.expected;
         // Recognised as PNG once it no longer starts with "BM".
-        EXPECT_EQ(reason, file[1] == 'M' ? c.expected : "PNG: not a PNG file");
+        EXPECT_EQ(any.reason, file[1] == 'M' ? c.expected : "PNG: not a PNG file");
     }
 }
 
@@ -400,7 +400,7 @@ TEST(Bmp, EveryTruncationBeforeTheLastPixelFails)
     for (std::size_t length = 0; length <= file.size(); ++length) {
         const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
         Image image;
-        EXPECT_EQ(decodeBmp(cut.data(), cut.size(), image), length >= file.size() - 1) << length;
+        EXPECT_EQ(decodeBmp(cut.data(), cut.size(), image).ok, length >= file.size() - 1) << length;
     }
 }
 
@@ -488,8 +488,8 @@ TEST(Bmp, DecodesRunLengthStreams)
         const std::vector<std::uint8_t> file = writeRunLength(runLengthShape(c.bitsPerPixel, c.width, c.height), c.stream);
         const std::vector<std::uint8_t> exact(file.begin(), file.end());
         Image image;
-        std::string reason;
-        ASSERT_TRUE(decodeBmp(exact.data(), exact.size(), image, &reason)) << reason;
+        const Result decoded = decodeBmp(exact.data(), exact.size(), image);
+        ASSERT_TRUE(decoded) << decoded.reason;
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
         EXPECT_EQ(image.format, PixelFormat::Rgb24);
@@ -514,11 +514,11 @@ TEST(Bmp, RefusesRunLengthFilesWithTheirReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"RLE8 on 4 bits", 4, kRle8, 4, 2, "RLE8 on 4 bits per pixel"},
-        {"RLE4 on 8 bits", 8, kRle4, 4, 2, "RLE4 on 8 bits per pixel"},
-        {"stored top-down", 8, kRle8, 4, -2, "a run-length BMP stored top-down"},
-        {"100000 x 100000", 8, kRle8, 100000, 100000, "BMP size 100000 x 100000 is empty or too large"},
-        {"8193 x 8193", 4, kRle4, 8193, 8193, "BMP size 8193 x 8193 is empty or too large"},
+        {"RLE8 on 4 bits", 4, kRle8, 4, 2, "BMP: RLE8 on 4 bits per pixel"},
+        {"RLE4 on 8 bits", 8, kRle4, 4, 2, "BMP: RLE4 on 8 bits per pixel"},
+        {"stored top-down", 8, kRle8, 4, -2, "BMP: a run-length image stored top-down"},
+        {"100000 x 100000", 8, kRle8, 100000, 100000, "BMP: the size 100000 x 100000 is empty or too large"},
+        {"8193 x 8193", 4, kRle4, 8193, 8193, "BMP: the size 8193 x 8193 is empty or too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,9 +528,9 @@ TEST(Bmp, RefusesRunLengthFilesWithTheirReason)
         put32(file, 18, static_cast<std::uint32_t>(c.width));
         put32(file, 22, static_cast<std::uint32_t>(c.height));
         Image image;
-        std::string reason;
-        EXPECT_FALSE(decodeBmp(file.data(), file.size(), image, &reason));
-        EXPECT_EQ(reason, c.reason);
+        const Result decoded = decodeBmp(file.data(), file.size(), image);
+        EXPECT_FALSE(decoded);
+        EXPECT_EQ(decoded.reason, c.reason);
         EXPECT_TRUE(isEmpty(image));
     }
 }

@@ -48,6 +48,17 @@ protected:
         return names;
     }
 
+    // A file that only root may read: under root, whom no file refuses, the
+    // read runs as the user "nobody" (asOrdinaryUser).
+    std::string unreadableFile()
+    {
+        const std::string path = pathOf("unreadable");
+        EXPECT_TRUE(replaceFile(path, std::string("secret")));
+        EXPECT_EQ(chmod(path.c_str(), 0), 0);
+        EXPECT_EQ(chmod(folder.c_str(), 0755), 0);
+        return path;
+    }
+
     std::string contentOf(const std::string& path) const
     {
         std::vector<std::uint8_t> bytes;
@@ -57,6 +68,19 @@ protected:
 
     std::string folder;
 };
+
+// Runs `work` with the rights of an ordinary user; as root, under the
+// effective user id of "nobody" until it returns.
+template <typename Work>
+auto asOrdinaryUser(Work work)
+{
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    EXPECT_TRUE(!root || seteuid(kNobody) == 0);
+    auto result = work();
+    EXPECT_TRUE(!root || seteuid(0) == 0);
+    return result;
+}
 
 TEST_F(Files, QueryTellsMissingFolderAndFileSizes)
 {
@@ -88,10 +112,28 @@ TEST_F(Files, ReadWholeFileReadsFilesAndRefusesFoldersAndMissingFiles)
     ASSERT_TRUE(replaceFile(pathOf("empty"), std::string()));
     EXPECT_EQ(contentOf(pathOf("empty")), "");
 
-    std::vector<std::uint8_t> bytes = {9};
-    EXPECT_FALSE(readWholeFile(folder, bytes));
-    EXPECT_FALSE(readWholeFile(pathOf("missing"), bytes));
-    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+    const std::string unreadable = unreadableFile();
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder, "cannot read the file: Is a directory"},
+        {pathOf("missing"), "cannot read the file: No such file or directory"},
+        {unreadable, "cannot read the file: Permission denied"},
+        {"/dev/null", "cannot read the file: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = {9};
+        const Result read = asOrdinaryUser([&] { return readWholeFile(c.path, bytes); });
+        EXPECT_FALSE(read) << c.path;
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+        MappedFile refused;
+        const Result mapped = asOrdinaryUser([&] { return mapWholeFile(c.path, refused); });
+        EXPECT_EQ(mapped.reason, c.reason);
+        EXPECT_EQ(refused.data, nullptr);
+    }
 }
 
 TEST_F(Files, MapWholeFileGivesTheBytesAReadGivesAndOutlivesAReplacement)
@@ -117,12 +159,6 @@ TEST_F(Files, MapWholeFileGivesTheBytesAReadGivesAndOutlivesAReplacement)
     ASSERT_TRUE(replaceFile(pathOf("big"), std::string("new")));
     EXPECT_EQ(std::string(file.data, file.data + file.size), payload);
     unmapFile(file);
-
-    for (const std::string& path : {folder, pathOf("missing")}) {
-        MappedFile refused;
-        EXPECT_FALSE(mapWholeFile(path, refused)) << path;
-        EXPECT_EQ(refused.data, nullptr);
-    }
 }
 
 TEST_F(Files, ReplaceCreatesOrReplacesAndKeepsPermissions)
@@ -161,13 +197,16 @@ TEST_F(Files, ReplaceRefusesFoldersMissingFoldersAndReadOnlyFilesWithoutTouching
     ASSERT_TRUE(replaceFile(pathOf("locked"), std::string("keep me")));
     ASSERT_EQ(chmod(pathOf("locked").c_str(), 0444), 0);
 
-    EXPECT_FALSE(replaceFile(pathOf("sub"), std::string("x")));
+    EXPECT_EQ(replaceFile(pathOf("sub"), std::string("x")).reason, "cannot write the file: Is a directory");
     EXPECT_EQ(queryFile(pathOf("sub")).kind, FileKind::Folder);
-    EXPECT_FALSE(replaceFile(pathOf("nowhere/file.map"), std::string("x")));
+    EXPECT_EQ(replaceFile(pathOf("nowhere/file.map"), std::string("x")).reason,
+              "cannot write the file: No such file or directory");
     EXPECT_EQ(queryFile(pathOf("nowhere")).kind, FileKind::Missing);
-    EXPECT_FALSE(replaceFile(pathOf("locked"), std::string("overwritten")));
+    EXPECT_EQ(queryFile(pathOf("nowhere")).reason, "No such file or directory");
+    EXPECT_EQ(replaceFile(pathOf("locked"), std::string("overwritten")).reason,
+              "cannot write the file: Permission denied");
     EXPECT_EQ(contentOf(pathOf("locked")), "keep me");
-    EXPECT_FALSE(replaceFile(folder + "/", std::string("x")));
+    EXPECT_EQ(replaceFile(folder + "/", std::string("x")).reason, "cannot write the file: Is a directory");
     EXPECT_EQ(listing().size(), 2u);
 }
 
@@ -179,8 +218,10 @@ TEST_F(Files, FailedWriteAtAnyByteLeavesTheOldFileIntact)
     ASSERT_TRUE(replaceFile(path, old));
     for (std::size_t limit = 0; limit < payload.size(); ++limit) {
         injectWriteFailureAfter(static_cast<std::int64_t>(limit));
-        EXPECT_FALSE(replaceFile(path, payload)) << limit;
+        const Result written = replaceFile(path, payload);
         injectWriteFailureAfter(-1);
+        EXPECT_FALSE(written) << limit;
+        EXPECT_EQ(written.reason, "cannot write the file: No space left on device") << limit;
         EXPECT_EQ(contentOf(path), old) << limit;
         EXPECT_EQ(listing(), std::vector<std::string>{"target.z80"}) << limit;
     }
@@ -211,26 +252,38 @@ TEST_F(Files, ReplaceWithWritesThePiecesInOrderAndAbandonsTheFileOnAnyFailure)
         const char* name;
         std::int64_t writeLimit;  // -1: no write fails
         std::function<bool(const ByteSink&)> produce;
+        const char* reason;
     };
     const Case cases[] = {
         {"producer gives up after a piece", -1,
          [&](const ByteSink& sink) {
              sink(bytesOf("x"), 1);
              return false;
-         }},
+         },
+         "cannot write the file: Cannot allocate memory"},
         {"second piece cannot be written", 3,
-         [&](const ByteSink& sink) { return sink(bytesOf("abc"), 3) && sink(bytesOf("def"), 3); }},
+         [&](const ByteSink& sink) { return sink(bytesOf("abc"), 3) && sink(bytesOf("def"), 3); },
+         "cannot write the file: No space left on device"},
+        {"a failed piece the producer ignores", 3,
+         [&](const ByteSink& sink) {
+             sink(bytesOf("abcdef"), 6);
+             return true;
+         },
+         "cannot write the file: No space left on device"},
         {"memory runs out", -1,
          [&](const ByteSink& sink) -> bool {
              sink(bytesOf("abc"), 3);
              throw std::bad_alloc();
-         }},
+         },
+         "cannot write the file: Cannot allocate memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         injectWriteFailureAfter(c.writeLimit);
-        EXPECT_FALSE(replaceFileWith(path, c.produce));
+        const Result written = replaceFileWith(path, c.produce);
         injectWriteFailureAfter(-1);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.reason, c.reason);
         EXPECT_EQ(contentOf(path), "first second");
         EXPECT_EQ(listing(), std::vector<std::string>{"target.z80"});
     }
@@ -254,8 +307,8 @@ TEST_F(Files, DeleteRemovesFilesOnly)
     ASSERT_TRUE(replaceFile(pathOf("gone"), std::string("x")));
     EXPECT_TRUE(deleteFile(pathOf("gone")));
     EXPECT_EQ(queryFile(pathOf("gone")).kind, FileKind::Missing);
-    EXPECT_FALSE(deleteFile(pathOf("gone")));
-    EXPECT_FALSE(deleteFile(folder));
+    EXPECT_EQ(deleteFile(pathOf("gone")).reason, "cannot delete the file: No such file or directory");
+    EXPECT_EQ(deleteFile(folder).reason, "cannot delete the file: Is a directory");
     EXPECT_EQ(queryFile(folder).kind, FileKind::Folder);
 }
 

@@ -513,9 +513,9 @@ TEST(Png, RefusalsSayWhy)
     };
     for (const auto& c : cases) {
         Image image;
-        std::string reason;
-        EXPECT_FALSE(decodePng(c.file.data(), c.file.size(), image, &reason)) << c.expected;
-        EXPECT_EQ(reason, c.expected);
+        const Result decoded = decodePng(c.file.data(), c.file.size(), image);
+        EXPECT_FALSE(decoded) << c.expected;
+        EXPECT_EQ(decoded.reason, c.expected);
         EXPECT_TRUE(isEmpty(image)) << c.expected;
     }
 }

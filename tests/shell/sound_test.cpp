@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,8 +97,9 @@ protected:
         UiBackend backend;
         backend.alertBeep = [] { ++gBeeps; };
         installUiBackend(&backend);
-        deleteFile("ding.wav");
-        rmdir("ding.wav");
+        // A file or an empty folder of that name, as a test left it.
+        std::error_code ignored;
+        std::filesystem::remove("ding.wav", ignored);
     }
 
     void TearDown() override { installUiBackend(nullptr); }
