@@ -7,19 +7,23 @@
 
 namespace {
 
+// An option sets either a value or a flag.
 struct OptionSpec {
     const char* word;
     OptionBit bit;
     std::optional<std::string> Arguments::*value;
+    bool Arguments::*flag;
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"-o", kOutputOption, &Arguments::output},
-    {"--tiles", kTilesOption, &Arguments::tiles},
-    {"--directive", kDirectiveOption, &Arguments::directive},
-    {"--layer", kLayerOption, &Arguments::layer},
-    {"--empty", kEmptyOption, &Arguments::empty},
-    {"--name", kNameOption, &Arguments::name},
+    {"-o", kOutputOption, &Arguments::output, nullptr},
+    {"--tiles", kTilesOption, &Arguments::tiles, nullptr},
+    {"--directive", kDirectiveOption, &Arguments::directive, nullptr},
+    {"--layer", kLayerOption, &Arguments::layer, nullptr},
+    {"--empty", kEmptyOption, &Arguments::empty, nullptr},
+    {"--name", kNameOption, &Arguments::name, nullptr},
+    {"--format", kFormatOption, &Arguments::format, nullptr},
+    {"--all", kAllOption, nullptr, &Arguments::all},
 };
 
 // Sets an option's value from the word after it; reports a missing or
@@ -68,7 +72,9 @@ bool parseArguments(const CommandSyntax& command, const std::vector<std::string>
         } else if (word == "--version") {
             arguments.version = true;
         } else if (const OptionSpec* option = findOption(command, word)) {
-            if (!takeOptionValue(words, i, arguments.*(option->value))) {
+            if (option->flag != nullptr) {
+                arguments.*(option->flag) = true;
+            } else if (!takeOptionValue(words, i, arguments.*(option->value))) {
                 return false;
             }
         } else {

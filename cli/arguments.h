@@ -17,11 +17,14 @@ struct Arguments {
     std::optional<std::string> layer;
     std::optional<std::string> empty;
     std::optional<std::string> name;
+    std::optional<std::string> format;
+    bool all = false;
     bool help = false;
     bool version = false;
 };
 
-// The options with a value, each a bit of CommandSyntax::options.
+// The options, each a bit of CommandSyntax::options; --all is a flag, the
+// others take a value.
 enum OptionBit : unsigned {
     kOutputOption = 1u << 0,
     kTilesOption = 1u << 1,
@@ -29,6 +32,8 @@ enum OptionBit : unsigned {
     kLayerOption = 1u << 3,
     kEmptyOption = 1u << 4,
     kNameOption = 1u << 5,
+    kFormatOption = 1u << 6,
+    kAllOption = 1u << 7,
 };
 
 // What a command takes on its command line.

@@ -16,20 +16,6 @@
 
 namespace {
 
-// Whether `name` can stand as an assembler label: a letter or "_" first, then
-// letters, digits and "_" only.
-bool isAssemblerLabel(const std::string& name)
-{
-    const auto isLetter = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    };
-    if (name.empty() || !isLetter(name[0])) {
-        return false;
-    }
-    return std::all_of(name.begin(), name.end(),
-                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
-}
-
 // What check found: the first cells, the count per kind and the other faults.
 struct CheckReport {
     std::vector<std::string> cellLines;  // "x,y: value", the first kMaxListedCells
@@ -78,7 +64,7 @@ int runCheck(const Arguments& arguments)
     }
     CheckReport report;
     checkCells(document, tileCount, report);
-    if (!isAssemblerLabel(document.name)) {
+    if (!isPlainIdentifier(document.name)) {
         report.faults.push_back("the name " + inQuotes(cp1252ToUtf8(document.name)) +
                                 " is not an assembler label (a letter or _ first, then letters, "
                                 "digits and _)");

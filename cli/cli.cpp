@@ -16,8 +16,8 @@ constexpr const char* kUsage =
     "Usage: tessellor-cli COMMAND ARGUMENTS...\n"
     "\n"
     "Commands:\n"
-    "  export MAP [-o OUT] [--directive TEXT]\n"
-    "                                  write the Z80 source of MAP\n"
+    "  export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]\n"
+    "                                  write MAP as Z80 source, a C array or raw bytes\n"
     "  png MAP -o OUT [--tiles SHEET]  write the 1:1 picture of MAP as PNG\n"
     "  info MAP                        print the name, size and tile range of MAP\n"
     "  check MAP [--tiles SHEET]       report what a game build of MAP would get wrong\n"
@@ -27,32 +27,39 @@ constexpr const char* kUsage =
     "                                  write MAP as a map for the Tiled editor\n"
     "  from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]\n"
     "                                  read one tile layer of an orthogonal Tiled map\n"
+    "  diff A.map B.map [--all]        print the name, size and cells that differ\n"
     "\n"
     "Options:\n"
     "  -o OUT            output file, replaced without asking; \"-\" or none is standard\n"
     "                    output (rename: MAP itself)\n"
     "  --tiles SHEET     tile sheet, BMP or PNG (png: default tiles/tiles.bmp)\n"
-    "  --directive TEXT  data directive of the export instead of .db (db, defb, ...)\n"
+    "  --format FORMAT   what export writes: asm, Z80 source (the default); c, a C\n"
+    "                    array; bin, one byte per cell\n"
+    "  --directive TEXT  data directive of the asm export instead of .db (db, defb, ...)\n"
     "  --layer NAME      the tile layer to read (needed when the map has several)\n"
     "  --empty N         tile of the cells that hold no tile (default 0)\n"
     "  --name NAME       name of the imported map (default: its name property, else\n"
     "                    the file's base name)\n"
+    "  --all             diff: list every changed cell, not only the first 50\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
     "  --                end of options: the words after it are arguments\n"
     "\n"
     "Exit status: 0 done (check: nothing found), 1 the work failed (check: something\n"
-    "found), 2 wrong usage.\n";
+    "found), 2 wrong usage. diff: 0 the same maps, 1 different maps, 2 a failure.\n";
 
 constexpr const char* kVersion = "tessellor-cli 0.1\n";
 
 struct Command {
     CommandSyntax syntax;
     int (*run)(const Arguments&);
+    int failedStatus = kExitFailed;  // when the work fails
 };
 
 constexpr Command kCommands[] = {
-    {{"export", "export MAP [-o OUT] [--directive TEXT]", 1, kOutputOption | kDirectiveOption, 0}, runExport},
+    {{"export", "export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]", 1,
+      kOutputOption | kFormatOption | kDirectiveOption, 0},
+     runExport},
     {{"png", "png MAP -o OUT [--tiles SHEET]", 1, kOutputOption | kTilesOption, kOutputOption}, runPng},
     {{"info", "info MAP", 1, 0, 0}, runInfo},
     {{"check", "check MAP [--tiles SHEET]", 1, kTilesOption, 0}, runCheck},
@@ -64,6 +71,7 @@ constexpr Command kCommands[] = {
     {{"from-tmx", "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", 1,
       kOutputOption | kLayerOption | kEmptyOption | kNameOption, kOutputOption},
      runFromTmx},
+    {{"diff", "diff A.map B.map [--all]", 2, kAllOption, 0}, runDiff, kExitDiffTrouble},
 };
 
 const Command* findCommand(const std::string& name)
@@ -76,13 +84,12 @@ const Command* findCommand(const std::string& name)
     return nullptr;
 }
 
-int runWords(const std::vector<std::string>& words)
+int runWords(const std::vector<std::string>& words, const Command* command)
 {
     if (words.empty()) {
         return usageError("no command given");
     }
     Arguments arguments;
-    const Command* command = findCommand(words[0]);
     if (command == nullptr) {
         arguments.help = words[0] == "--help";
         arguments.version = words[0] == "--version";
@@ -108,18 +115,21 @@ int runWords(const std::vector<std::string>& words)
 
 int runCli(int argc, char** argv)
 {
-    int status = kExitFailed;
+    const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+    const Command* command = words.empty() ? nullptr : findCommand(words[0]);
+    const int failed = command != nullptr ? command->failedStatus : kExitFailed;
+    int status = failed;
     try {
-        status = runWords(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        status = runWords(words, command);
     } catch (const std::bad_alloc&) {
         printError("not enough memory");
-        return kExitFailed;
+        return failed;
     }
     // Whatever went to standard output must have reached it: a full disk or a
     // closed pipe is a failure, not a success.
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == kExitDone) {
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != failed && status != kExitUsage) {
         printError("standard output: cannot write");
-        status = kExitFailed;
+        status = failed;
     }
     return status;
 }

@@ -12,3 +12,4 @@ int runNew(const Arguments& arguments);       // map_commands.cpp
 int runRename(const Arguments& arguments);    // map_commands.cpp
 int runToTmx(const Arguments& arguments);     // tmx_commands.cpp
 int runFromTmx(const Arguments& arguments);   // tmx_commands.cpp
+int runDiff(const Arguments& arguments);      // diff_command.cpp

@@ -7,6 +7,8 @@
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// diff ends as cmp does: 0 the same, 1 different, and 2 for any failure.
+constexpr int kExitDiffTrouble = 2;
 
 // "tessellor-cli: MESSAGE" on standard error.
 void printError(const std::string& message);
