@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/map_access.h"
 #include "cli/messages.h"
+#include "document/binary_export.h"
 #include "platform/text.h"
 #include "render/tileset.h"
 
@@ -32,7 +33,7 @@ void checkCells(const MapDocument& document, std::optional<std::int64_t> tileCou
     for (int y = 0; y < tiles.height; ++y) {
         for (int x = 0; x < tiles.width; ++x) {
             const std::int32_t value = tiles.at(x, y);
-            const bool notAByte = value < 0 || value > 255;
+            const bool notAByte = !fitsInByte(value);
             const bool notATile = tileCount && (value < 0 || value >= *tileCount);
             report.notAByte += notAByte ? 1 : 0;
             report.notATile += notATile ? 1 : 0;

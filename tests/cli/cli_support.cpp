@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 
 #include "document/map_file.h"
@@ -48,4 +49,14 @@ std::string mapFileBytes(const std::string& name, int width, int height, const s
         bytes += le32(cell);
     }
     return bytes;
+}
+
+std::string randomMapFileBytes(const std::string& name, int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::int32_t> cells(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t& cell : cells) {
+        cell = static_cast<std::int32_t>(random() % 256);
+    }
+    return mapFileBytes(name, width, height, cells);
 }

@@ -28,3 +28,6 @@ std::string le32(std::int32_t value);
 // The bytes of a ".map" file: the name line, the size and `cells` (which may
 // be fewer or more than the size says).
 std::string mapFileBytes(const std::string& name, int width, int height, const std::vector<std::int32_t>& cells);
+
+// The bytes of a ".map" file whose cells are random tiles from 0 to 255.
+std::string randomMapFileBytes(const std::string& name, int width, int height, unsigned seed);
