@@ -134,8 +134,7 @@ Result readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
         if (got <= 0) {
             const int error = errno;
             ::close(fd);
-            return got < 0 ? systemFailure(kCannotRead, error)
-                           : failure(std::string(kCannotRead) + ": it became shorter while it was read");
+            return got < 0 ? systemFailure(kCannotRead, error) : failure(kFileShrankReason);
         }
         done += static_cast<std::size_t>(got);
     }

@@ -22,8 +22,11 @@ FileInfo queryFile(const std::string& path);
 
 // Reads the whole file; fails, leaving `bytes` as they were, when it cannot be
 // opened, is not a regular file, is larger than a gigabyte, or a read returns
-// fewer bytes than its size.
+// fewer bytes than its size (kFileShrankReason).
 Result readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// Why a file that became shorter while it was read could not be read.
+constexpr const char* kFileShrankReason = "cannot read the file: it became shorter while it was read";
 
 // A file's bytes mapped read-only into memory: what readWholeFile reads, but
 // without allocating and copying, for a large file read once. The bytes stay

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "document/assembly_export.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -16,6 +18,7 @@
 #include "render/map_image.h"
 #include "render/screenshot.h"
 #include "render/tileset.h"
+#include "tests/cli/cli_support.h"
 #include "tests/document/scratch_folder.h"
 #include "tests/support/run_program.h"
 
@@ -24,54 +27,14 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::string kDemo = TESSELLOR_DEMO;
-const std::string kDemoSheet = kDemo + "/tiles/tiles.bmp";
 const std::string kInfoFixtures = std::string(TESSELLOR_TEST_DATA) + "/cli/info";
 
 using ToolRun = ProgramRun;
 
-// Runs tessellor-cli in the current folder with `arguments`; standard output
-// goes to `stdoutPath` when given, otherwise it is captured.
-ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
-{
-    const ToolRun run = runProgram(TESSELLOR_CLI, std::move(arguments), stdoutPath);
-    if (run.status < 0) {
-        ADD_FAILURE() << "cannot run " << TESSELLOR_CLI;
-    }
-    return run;
-}
-
-// Error output must be exactly one line.
-void expectOneLine(const std::string& err)
-{
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-}
-
-MapDocument decodeFile(const std::string& path)
-{
-    const std::string bytes = readFileBytes(path);
-    MapDocument document;
-    EXPECT_TRUE(decodeMapFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                              document));
-    return document;
-}
-
-std::string le32(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-            static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
-}
-
 // A small map with tiles on, partly off and wholly off the sheet.
 std::string oddTilesMap()
 {
-    std::string bytes = "odd\r\n" + le32(3) + le32(2);
-    for (const std::int32_t tile : {0, -1, 2147483647, -2147483647 - 1, 5, 1000}) {
-        bytes += le32(tile);
-    }
-    return bytes;
+    return mapFileBytes("odd", 3, 2, {0, -1, 2147483647, -2147483647 - 1, 5, 1000});
 }
 
 // A TMX of 2 x 1 cells whose map holds `property` before its tileset.
@@ -133,6 +96,14 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"export", "a.map", "--directive", "\tdb"}, "must be one word without spaces or control"},
         {{"export", "a.map", "--directive", "db\x01"}, "must be one word without spaces or control"},
         {{"export", "a.map", "--directive", ""}, "the directive \"\" must be one word"},
+        {{"export", "a.map", "--format", "C"}, "export: unknown format \"C\" (asm, c or bin)"},
+        {{"export", "a.map", "--format"}, "option --format needs a value"},
+        {{"export", "a.map", "--format", "c", "--directive", "db"}, "export: --directive goes with --format asm only"},
+        {{"export", "a.map", "--format", "bin", "--directive", ".db"}, "export: --directive goes with --format asm only"},
+        {{"export", "a.map", "--all"}, "export: unknown option --all"},
+        {{"diff", "a.map"}, "diff: missing argument; usage: tessellor-cli diff A.map B.map [--all]"},
+        {{"diff", "a.map", "b.map", "c.map"}, "diff: unexpected argument \"c.map\""},
+        {{"diff", "a.map", "b.map", "-o", "x"}, "diff: unknown option -o"},
         {{"export", "a.map", "--directive"}, "option --directive needs a value"},
         {{"png", "a.map", "-o", "x.png", "--directive", "db"}, "png: unknown option --directive"},
         {{"check"}, "check: missing argument; usage: tessellor-cli check MAP [--tiles SHEET]"},
@@ -178,10 +149,10 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(run.err, "");
         EXPECT_THAT(run.out, StartsWith("Usage: tessellor-cli COMMAND"));
         for (const char* synopsis :
-             {"export MAP [-o OUT] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
+             {"export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
               "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]",
               "to-tmx MAP -o OUT.tmx --tiles SHEET",
-              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]"}) {
+              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", "diff A.map B.map [--all]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -192,6 +163,72 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "tessellor-cli 0.1\n");
     }
+}
+
+// Runs tessellor-cli with the rights of an ordinary user: under root, whom no
+// file refuses, as the user "nobody".
+ToolRun runToolAsOrdinaryUser(std::vector<std::string> arguments)
+{
+    if (geteuid() != 0) {
+        return runTool(std::move(arguments));
+    }
+    arguments.insert(arguments.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups", TESSELLOR_CLI});
+    return runProgram("setpriv", arguments);
+}
+
+// A file the converter cannot read or write is named with the system's
+// reason, and a damaged one with what the reader found.
+TEST_F(CliTest, FileErrorsGiveTheirReason)
+{
+    std::filesystem::create_directories("map");
+    std::filesystem::copy_file(kDemo + "/map/small.map", "map/small.map");
+    std::filesystem::copy_file(kDemo + "/map/small.map", "locked.map");
+    std::filesystem::copy_file(kDemoSheet, "locked.bmp");
+    const std::string sheet = readFileBytes(kDemoSheet);
+    writeFileBytes("cut.bmp", sheet.substr(0, sheet.size() - 100));
+    writeFileBytes("locked.z80", "locked export");
+    for (const char* locked : {"locked.map", "locked.bmp", "locked.z80"}) {
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    }
+    // The ordinary user may look into the scratch folder, and no further.
+    for (const std::filesystem::path& folder : {root, root / "work", root / "work" / "map"}) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    }
+    const std::string map = "map/small.map";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a missing map", {"info", "none.map"}, "none.map: cannot read the file: No such file or directory"},
+        {"a map it may not read", {"info", "locked.map"}, "locked.map: cannot read the file: Permission denied"},
+        {"a folder for a map", {"info", "map"}, "map: cannot read the file: Is a directory"},
+        {"a missing tile sheet", {"png", map, "-o", "out.png", "--tiles", "none.bmp"},
+         "none.bmp: cannot read the file: No such file or directory"},
+        {"a tile sheet it may not read", {"png", map, "-o", "out.png", "--tiles", "locked.bmp"},
+         "locked.bmp: cannot read the file: Permission denied"},
+        {"a folder for a tile sheet", {"png", map, "-o", "out.png", "--tiles", "map"},
+         "map: cannot read the file: Is a directory"},
+        {"a tile sheet cut short", {"png", map, "-o", "out.png", "--tiles", "cut.bmp"},
+         "cut.bmp: the tile sheet is not a readable BMP or PNG image: BMP: the pixel data is cut short"},
+        {"an output in a missing folder", {"export", map, "-o", "none/out.z80"},
+         "none/out.z80: cannot write the file: No such file or directory"},
+        {"an output it may not write", {"export", map, "-o", "locked.z80"},
+         "locked.z80: cannot write the file: Permission denied"},
+        {"a folder for an output", {"export", map, "-o", "map"}, "map: cannot write the file: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runToolAsOrdinaryUser(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tessellor-cli: " + c.line + "\n");
+    }
+    EXPECT_EQ(readFileBytes("locked.z80"), "locked export");
 }
 
 // Every failure names the file and the cause on one line, exits 1, and leaves
@@ -229,45 +266,48 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
     const std::string tooLarge = ": .map: the map is too large to load (the limit is 1024 x 1024 cells)";
     const std::string notASheet = ": the tile sheet is not a readable BMP or PNG image: ";
     const std::string empty = ": the file is empty, so it holds no map";
+    const std::string missing = ": cannot read the file: No such file or directory";
+    const std::string cannotWrite = ": cannot write the file: ";
     const Case cases[] = {
-        {{"export", "map/none.map", "-o", "out.z80"}, "map/none.map: cannot read the file"},
-        {{"export", "map/none.map", "-o", "old.z80"}, "map/none.map: cannot read the file"},
-        {{"info", "map"}, "map: cannot read the file"},
+        {{"export", "map/none.map", "-o", "out.z80"}, "map/none.map" + missing},
+        {{"export", "map/none.map", "-o", "old.z80"}, "map/none.map" + missing},
+        {{"info", "map"}, "map: cannot read the file: Is a directory"},
         {{"export", "map/huge.map", "-o", "old.z80"}, "map/huge.map" + tooLarge},
         {{"png", "map/tall.map", "-o", "out.png", "--tiles", kDemoSheet}, "map/tall.map" + tooLarge},
         {{"info", "map/huge.map"}, "map/huge.map" + tooLarge},
         {{"png", "map/flat.map", "-o", "out.png", "--tiles", kDemoSheet},
          "map/flat.map: the map has no cells, so it has no picture"},
-        {{"png", "map/small.map", "-o", "out.png"}, "tiles/tiles.bmp: cannot read the tile sheet"},
+        {{"png", "map/small.map", "-o", "out.png"}, "tiles/tiles.bmp" + missing},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "corrupt.bmp"},
          "corrupt.bmp" + notASheet + "BMP: a header of 2139062143 bytes is not supported"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "cut.png"},
          "cut.png" + notASheet + "PNG: the file ends too early"},
         {{"png", "map/small.map", "-o", "out.png", "--tiles", "text.png"},
          "text.png" + notASheet + "PNG: not a PNG file"},
-        {{"export", "map/small.map", "-o", "missing/out.z80"}, "missing/out.z80: cannot write the file"},
+        {{"export", "map/small.map", "-o", "missing/out.z80"},
+         "missing/out.z80" + cannotWrite + "No such file or directory"},
         {{"png", "map/small.map", "-o", "folder.png", "--tiles", kDemoSheet},
-         "folder.png: cannot write the file"},
-        {{"new", "n", "12", "8", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
-        {{"export", "map/small.map", "-o", "map/"}, "map/: cannot write the file"},
+         "folder.png" + cannotWrite + "Is a directory"},
+        {{"new", "n", "12", "8", "-o", "locked.z80"}, "locked.z80" + cannotWrite + "Permission denied"},
+        {{"export", "map/small.map", "-o", "map/"}, "map/" + cannotWrite + "Is a directory"},
         {{"export", "map/empty.map", "-o", "old.z80"}, "map/empty.map" + empty},
         {{"export", "map/empty.map", "--directive", "db"}, "map/empty.map" + empty},
         {{"png", "map/empty.map", "-o", "out.png", "--tiles", kDemoSheet}, "map/empty.map" + empty},
         {{"info", "map/empty.map"}, "map/empty.map" + empty},
         {{"check", "map/empty.map"}, "map/empty.map" + empty},
         {{"rename", "map/empty.map", "full", "-o", "out.map"}, "map/empty.map" + empty},
-        {{"check", "map/none.map"}, "map/none.map: cannot read the file"},
+        {{"check", "map/none.map"}, "map/none.map" + missing},
         {{"check", "map/huge.map"}, "map/huge.map" + tooLarge},
         {{"check", "map/small.map", "--tiles", "text.png"}, "text.png" + notASheet + "PNG: not a PNG file"},
-        {{"rename", "map/none.map", "n"}, "map/none.map: cannot read the file"},
-        {{"rename", "map/small.map", "n", "-o", "locked.z80"}, "locked.z80: cannot write the file"},
+        {{"rename", "map/none.map", "n"}, "map/none.map" + missing},
+        {{"rename", "map/small.map", "n", "-o", "locked.z80"}, "locked.z80" + cannotWrite + "Permission denied"},
         {{"to-tmx", "odd.map", "-o", "o.tmx", "--tiles", kDemoSheet},
          "odd.map: cell 1,0 holds -1, which names no tile of the sheet (75 tiles)"},
         {{"to-tmx", "map/empty.map", "-o", "o.tmx", "--tiles", kDemoSheet}, "map/empty.map" + empty},
         {{"to-tmx", "map/flat.map", "-o", "o.tmx", "--tiles", kDemoSheet},
          "map/flat.map: the map has no cells, so Tiled cannot hold it"},
-        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp: cannot read the tile sheet"},
-        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx: cannot read the file"},
+        {{"to-tmx", kDemo + "/map/small.map", "-o", "o.tmx", "--tiles", "none.bmp"}, "none.bmp" + missing},
+        {{"from-tmx", "none.tmx", "-o", "o.map"}, "none.tmx" + missing},
         {{"from-tmx", "iso.tmx", "-o", "o.map"}, "iso.tmx: the map is isometric: only orthogonal maps can be read"},
         {{"from-tmx", "broken.tmx", "-o", "o.map"}, "broken.tmx: not well-formed XML (Error parsing start element tag at byte 3)"},
         {{"from-tmx", "kanji.tmx", "-o", "o.map"},
@@ -490,14 +530,7 @@ TEST_F(CliTest, ExportWritesTheDirectiveGiven)
 TEST_F(CliTest, CheckReportsWhatABuildWouldGetWrong)
 {
     // The demo sheet holds 75 whole tiles.
-    const auto mapOf = [](const std::string& name, int width, int height,
-                          const std::vector<std::int32_t>& cells) {
-        std::string bytes = name + "\r\n" + le32(width) + le32(height);
-        for (const std::int32_t cell : cells) {
-            bytes += le32(cell);
-        }
-        return bytes;
-    };
+    const auto mapOf = mapFileBytes;
     std::vector<std::int32_t> many(30 * 1, 256);
     many[0] = 0;
     std::string manyLines;
@@ -668,7 +701,7 @@ TEST_F(CliTest, UnwritableStandardOutputFails)
         SCOPED_TRACE(arguments[0]);
         const ToolRun run = runTool(arguments, "/dev/full");
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "tessellor-cli: standard output: cannot write\n");
+        EXPECT_EQ(run.err, "tessellor-cli: standard output: cannot write: No space left on device\n");
     }
 }
 
