@@ -24,6 +24,7 @@ constexpr OptionSpec kOptions[] = {
     {"--name", kNameOption, &Arguments::name, nullptr},
     {"--format", kFormatOption, &Arguments::format, nullptr},
     {"--all", kAllOption, nullptr, &Arguments::all},
+    {"--progress", kProgressOption, nullptr, &Arguments::progress},
 };
 
 // Sets an option's value from the word after it; reports a missing or

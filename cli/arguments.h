@@ -19,12 +19,13 @@ struct Arguments {
     std::optional<std::string> name;
     std::optional<std::string> format;
     bool all = false;
+    bool progress = false;
     bool help = false;
     bool version = false;
 };
 
-// The options, each a bit of CommandSyntax::options; --all is a flag, the
-// others take a value.
+// The options, each a bit of CommandSyntax::options; --all and --progress are
+// flags, the others take a value.
 enum OptionBit : unsigned {
     kOutputOption = 1u << 0,
     kTilesOption = 1u << 1,
@@ -34,6 +35,7 @@ enum OptionBit : unsigned {
     kNameOption = 1u << 5,
     kFormatOption = 1u << 6,
     kAllOption = 1u << 7,
+    kProgressOption = 1u << 8,
 };
 
 // What a command takes on its command line.

@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]\n"
     "                                  write MAP as Z80 source, a C array or raw bytes\n"
-    "  png MAP -o OUT [--tiles SHEET]  write the 1:1 picture of MAP as PNG\n"
+    "  png MAP -o OUT [--tiles SHEET] [--progress]\n"
+    "                                  write the 1:1 picture of MAP as PNG\n"
     "  info MAP                        print the name, size and tile range of MAP\n"
     "  check MAP [--tiles SHEET]       report what a game build of MAP would get wrong\n"
     "  new NAME WIDTH HEIGHT -o OUT    write an empty map (WIDTH 12 to 255, HEIGHT 8 to 255)\n"
@@ -42,6 +43,9 @@ constexpr const char* kUsage =
     "  --name NAME       name of the imported map (default: its name property, else\n"
     "                    the file's base name)\n"
     "  --all             diff: list every changed cell, not only the first 50\n"
+    "  --progress        png: draw the progress bar on standard error at once, even\n"
+    "                    when it is no terminal (a bar otherwise shows only on a\n"
+    "                    terminal, after a second)\n"
     "  --help            show this help\n"
     "  --version         show the version\n"
     "  --                end of options: the words after it are arguments\n"
@@ -61,7 +65,9 @@ constexpr Command kCommands[] = {
     {{"export", "export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]", 1,
       kOutputOption | kFormatOption | kDirectiveOption, 0},
      runExport},
-    {{"png", "png MAP -o OUT [--tiles SHEET]", 1, kOutputOption | kTilesOption, kOutputOption}, runPng},
+    {{"png", "png MAP -o OUT [--tiles SHEET] [--progress]", 1, kOutputOption | kTilesOption | kProgressOption,
+      kOutputOption},
+     runPng},
     {{"info", "info MAP", 1, 0, 0}, runInfo},
     {{"check", "check MAP [--tiles SHEET]", 1, kTilesOption, 0}, runCheck},
     {{"new", "new NAME WIDTH HEIGHT -o OUT", 3, kOutputOption, kOutputOption}, runNew},

@@ -1,5 +1,5 @@
 // png: the 1:1 picture of a map, the editor's Screenshot byte for byte, with a
-// progress bar on a terminal for long work.
+// progress bar on a terminal for long work, or at once with --progress.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@
 int runPng(const Arguments& arguments)
 {
     const std::string& mapPath = arguments.operands[0];
-    ProgressBar bar = startProgressBar("tessellor-cli: " + *arguments.output);
+    ProgressBar bar = startProgressBar("tessellor-cli: " + *arguments.output, arguments.progress);
     MapDocument document;
     Image sheet;
     if (!readMapAndSheet(mapPath, arguments.tiles.value_or(kTilesetPath),

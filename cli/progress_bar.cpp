@@ -1,7 +1,6 @@
 #include "cli/progress_bar.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -9,17 +8,6 @@
 namespace {
 
 constexpr int kBarWidth = 30;
-
-std::chrono::milliseconds delayFromEnvironment()
-{
-    const char* text = std::getenv("TESSELLOR_PROGRESS_AFTER_MS");
-    if (text == nullptr || *text == '\0') {
-        return std::chrono::milliseconds(1000);
-    }
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return *end == '\0' && value >= 0 ? std::chrono::milliseconds(value) : std::chrono::milliseconds(1000);
-}
 
 // "LABEL [#########.........]  45%", drawn over the previous line's text.
 std::string barLine(const std::string& label, int percent)
@@ -33,19 +21,21 @@ std::string barLine(const std::string& label, int percent)
 
 }  // namespace
 
-ProgressBar startProgressBar(const std::string& label)
+ProgressBar startProgressBar(const std::string& label, bool atOnce)
 {
     ProgressBar bar;
     bar.label = label;
     bar.start = std::chrono::steady_clock::now();
-    bar.delay = delayFromEnvironment();
-    bar.terminal = isatty(STDERR_FILENO) == 1;
+    if (atOnce) {
+        bar.delay = std::chrono::milliseconds(0);
+    }
+    bar.wanted = atOnce || isatty(STDERR_FILENO) == 1;
     return bar;
 }
 
 void updateProgressBar(ProgressBar& bar, std::int64_t done, std::int64_t total)
 {
-    if (!bar.terminal || (!bar.shown && std::chrono::steady_clock::now() - bar.start < bar.delay)) {
+    if (!bar.wanted || (!bar.shown && std::chrono::steady_clock::now() - bar.start < bar.delay)) {
         return;
     }
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;

@@ -398,10 +398,10 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
     }
 }
 
-// The png command's progress bar: on a terminal once the work has lasted
-// longer than the delay, redrawn in place and erased at the end; never on a
-// file or pipe, and not for work shorter than the default second.
-TEST_F(CliTest, PngShowsAProgressBarOnlyOnATerminalForLongWork)
+// The png command's progress bar: with --progress at once, on a terminal or
+// a file, redrawn in place and erased at the end; without it never on a file
+// or pipe, and not for work shorter than a second.
+TEST_F(CliTest, PngShowsAProgressBarOnATerminalForLongWorkOrWhenAskedFor)
 {
     const std::string map = kDemo + "/map/village.map";
     ASSERT_TRUE(loadImageFile(kDemoSheet, gTileset));
@@ -411,23 +411,26 @@ TEST_F(CliTest, PngShowsAProgressBarOnlyOnATerminalForLongWork)
     ASSERT_TRUE(writeScreenshot("expected.png"));
     const std::string expected = readFileBytes("expected.png");
 
-    const std::vector<std::string> noDelay{"TESSELLOR_PROGRESS_AFTER_MS=0"};
     struct Case {
         const char* name;
         bool terminal;
-        std::vector<std::string> environment;
+        bool progressOption;
         bool bar;
     };
     const Case cases[] = {
-        {"terminal, work longer than the delay", true, noDelay, true},
-        {"file, work longer than the delay", false, noDelay, false},
-        {"terminal, work shorter than a second", true, {}, false},
+        {"terminal, --progress", true, true, true},
+        {"file, --progress", false, true, true},
+        {"terminal, work shorter than a second", true, false, false},
+        {"file", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("out.png");
-        const ToolRun run = runProgram(TESSELLOR_CLI, {"png", map, "-o", "out.png", "--tiles", kDemoSheet}, nullptr,
-                                       c.environment, c.terminal);
+        std::vector<std::string> arguments{"png", map, "-o", "out.png", "--tiles", kDemoSheet};
+        if (c.progressOption) {
+            arguments.push_back("--progress");
+        }
+        const ToolRun run = runProgram(TESSELLOR_CLI, arguments, nullptr, {}, c.terminal);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(readFileBytes("out.png"), expected);
