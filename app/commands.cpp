@@ -12,6 +12,7 @@
 #include "flows/file_outcome.h"
 #include "flows/map_file_flow.h"
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "platform/files.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -136,9 +137,10 @@ void selectTool(Tool tool)
 void selectZoom(int zoom)
 {
     const int previous = gEditor.zoom;
+    // One message, also when the previous zoom cannot be shown again either.
     if (!showAtZoom(zoom)) {
         showAtZoom(previous);
-        messageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok);
+        reportMapViewFailure();
     }
 }
 
@@ -150,7 +152,7 @@ void toggleGrid()
     }
     setMenuItemChecked(kCommandGrid, gEditor.gridVisible == 1);
     invalidateView();
-    refreshView();
+    showMapView(false);
 }
 
 std::string formatUtcTime(std::int64_t secondsSinceEpoch, const std::string& pattern)

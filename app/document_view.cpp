@@ -5,6 +5,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
 #include "render/map_image.h"
@@ -57,12 +58,13 @@ void showResetToolState()
 }
 
 // The status bar, the palette and map areas and the commands that need a
-// map, with the tool, zoom and grid of a new view.
-void openDocumentView()
+// map, with the tool, zoom and grid of a new view; false when the map's
+// picture cannot be made (the view then shows nothing).
+bool openDocumentView()
 {
     createStatusBar();
     setStatusText("");
-    createMapImage();
+    const bool pictured = createMapImage();
     setMapCommandsEnabled(true, false);
     showResetToolState();
     gEditor.activeTool = Tool::Pen;
@@ -81,6 +83,7 @@ void openDocumentView()
     setScrollerWheelStep(kPaletteScroller, kWheelCells * kTileSize * kPaletteScale);
     fitMapWheelStep();
     layoutView();
+    return pictured;
 }
 
 }  // namespace
@@ -117,7 +120,9 @@ void layoutView()
 
 void showNewDocument()
 {
-    openDocumentView();
+    const bool pictured = openDocumentView();
     drawPalette();
-    redrawAllCells();
+    if (!redrawAllCells() || !pictured) {
+        reportMapViewFailure();
+    }
 }

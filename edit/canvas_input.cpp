@@ -7,8 +7,8 @@
 #include "document/map_document.h"
 #include "edit/flood_fill.h"
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "shell/ui.h"
-#include "render/map_view.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
 
@@ -21,7 +21,7 @@ void endStroke()
     if (gEditor.activeTool == Tool::Square && gEditor.squareAnchor != kNoSquareAnchor) {
         commitSquare();
     }
-    refreshView();
+    showMapView(false);
 }
 
 // The map's name followed by the hovered cell, "name(x, y)".
@@ -35,7 +35,7 @@ void pickTile(int x, int y)
 {
     gEditor.currentTile = gDocument.tiles.at(x, y);
     drawPalette();
-    refreshViewWithCursor();
+    showMapView(true);
 }
 
 // Returns the cells redrawn.
@@ -83,7 +83,7 @@ int onMapCanvasEvent(const CanvasEvent& event)
     } else if (event.kind == CanvasEventKind::LeftDown || gEditor.strokeActive) {
         return strokeStep(cellX, cellY);
     } else if (event.kind == CanvasEventKind::RightUp) {
-        refreshView();
+        showMapView(false);
     } else if (event.kind == CanvasEventKind::RightDown) {
         pickTile(cellX, cellY);
     } else if (event.kind == CanvasEventKind::PointerMove) {

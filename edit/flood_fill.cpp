@@ -5,8 +5,8 @@
 
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
-#include "render/map_view.h"
 
 namespace {
 
@@ -66,6 +66,6 @@ int applyFill(int x, int y)
     if (isOnMap(gDocument, x, y)) {
         drawn = floodFill(x, y, gEditor.currentTile, gDocument.tiles.at(x, y));
     }
-    refreshViewWithCursor();
+    showMapView(true);
     return drawn;
 }

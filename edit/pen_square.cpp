@@ -4,8 +4,8 @@
 
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
-#include "render/map_view.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int applyPen(int x, int y)
     }
     gDocument.tiles.at(x, y) = gEditor.currentTile;
     const bool drawn = drawCell(x, y);
-    refreshViewWithCursor();
+    showMapView(true);
     return drawn ? 1 : 0;
 }
 
@@ -84,7 +84,7 @@ int dragSquare(int x, int y)
             drawn += drawCell(cx, cy) ? 1 : 0;
         }
     }
-    refreshViewWithCursor();
+    showMapView(true);
     copyCells(map.tiles, map.preview, dirty);
     copyCells(map.backup, map.tiles, square);
     return drawn;

@@ -72,15 +72,13 @@ void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int 
 
 }  // namespace
 
-void createMapImage()
+bool createMapImage()
 {
     releaseImage(gMapImage);
+    invalidateView();
     const int width = cellsToPixels(gDocument.width);
     const int height = cellsToPixels(gDocument.height);
-    if (width > 0 && height > 0) {
-        createImage(gMapImage, width, height, PixelFormat::Rgb24);
-    }
-    invalidateView();
+    return width == 0 || height == 0 || createImage(gMapImage, width, height, PixelFormat::Rgb24);
 }
 
 bool drawCell(int x, int y)
@@ -93,14 +91,14 @@ bool drawCell(int x, int y)
     return true;
 }
 
-void redrawAllCells()
+bool redrawAllCells()
 {
     for (int x = 0; x < gDocument.tiles.width; ++x) {
         for (int y = 0; y < gDocument.tiles.height; ++y) {
             drawCell(x, y);
         }
     }
-    refreshView();
+    return refreshView();
 }
 
 bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image)

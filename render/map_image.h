@@ -10,13 +10,13 @@ extern Image gMapImage;
 extern Image gTileScratch;
 
 // gMapImage becomes (width * 8) x (height * 8), all black; empty when the map
-// has no cells or the memory cannot be had.
-void createMapImage();
+// has no cells, and false, leaving it empty, when the memory cannot be had.
+bool createMapImage();
 // Draws tiles(x, y) into gMapImage; false, drawing nothing, for a cell off
 // the map or a map without a picture.
 bool drawCell(int x, int y);
-// Draws every cell, then refreshView().
-void redrawAllCells();
+// Draws every cell, then refreshView(); its result.
+bool redrawAllCells();
 
 // A fresh picture of a whole map, as the editor shows it after opening it.
 bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image);

@@ -13,7 +13,9 @@
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
+#include "render/map_image.h"
 #include "render/map_view.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -82,6 +84,33 @@ TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
     Rgb shown = pixelColour(gViewImage, 804, 404);
     EXPECT_EQ(std::vector<int>({shown.r, shown.g, shown.b}),
               std::vector<int>({testTileColour(3).r, testTileColour(3).g, testTileColour(3).b}));
+}
+
+// A map whose picture cannot be allocated is opened all the same, says so as
+// a refused zoom does, and can still be saved; nothing is drawn meanwhile.
+TEST_F(EditorTest, MapWhosePictureCannotBeMadeIsOpenedAndSaysSo)
+{
+    writeMap("map/a.map", "a", 20, 10, 2);
+    startEditor();
+    expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/a.map");
+    expectMessageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok,
+                     MessageAnswer::Ok);
+    failNextAllocationOf(20 * 8 * 10 * 8 * 3);
+    sendCommand(kCommandOpen);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.tiles.at(19, 9), 2);
+    EXPECT_TRUE(isEmpty(gMapImage));
+    EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(0, 0));
+
+    // Painting changes the map without a picture to draw on, and Save keeps it.
+    sendMapEvent(CanvasEventKind::PointerEnter, 4, 4);
+    sendMapEvent(CanvasEventKind::LeftDown, 4, 4);
+    sendMapEvent(CanvasEventKind::LeftUp, 4, 4);
+    ASSERT_EQ(gDocumentState, DocumentState::Modified);
+    sendCommand(kCommandSave);
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(dingsPlayed(), 1);
 }
 
 TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "shell/ui_script.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/allocation_faults.h"
 
 namespace {
 
@@ -196,6 +198,39 @@ TEST_F(CanvasInputTest, StatusTextShowsTheLastCellMovedOver)
     openMap("", 12, 8, sheet);
     mapEvent(K::PointerMove, 3 * 8, 4 * 8);
     EXPECT_EQ(lastStatusText(), "(3, 4)");
+}
+
+// A view that cannot be made is reported once, not at every cell of a
+// stroke; once a view shows again, the next failure is reported again. The
+// cells are painted all the same.
+TEST_F(CanvasInputTest, ViewThatCannotBeMadeIsReportedOnceUntilOneShows)
+{
+    const std::size_t viewBytes = 12 * 8 * 3 * 8 * 8;
+    gEditor.currentTile = 5;
+    startUiScript();
+    const auto failingStep = [&](K kind, int cx) {
+        releaseImage(gViewImage);
+        invalidateView();
+        failNextAllocationOf(viewBytes);
+        mapEvent(kind, cx * 8 + 4, 4);
+        failNextAllocationOf(0);
+    };
+    expectMessageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok,
+                     MessageAnswer::Ok);
+    mapEvent(K::PointerEnter, 4, 4);
+    failingStep(K::LeftDown, 0);
+    failingStep(K::PointerMove, 1);
+    failingStep(K::PointerMove, 2);
+    EXPECT_THAT(finishUiScript(), ::testing::IsEmpty());
+
+    startUiScript();
+    mapEvent(K::PointerMove, 3 * 8 + 4, 4);
+    expectViewWithBoxAt(Cell{3, 0});
+    expectMessageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok,
+                     MessageAnswer::Ok);
+    failingStep(K::PointerMove, 4);
+    EXPECT_THAT(finishUiScript(), ::testing::IsEmpty());
+    EXPECT_EQ(gridRows(gDocument.tiles)[0], (std::vector<std::int32_t>{5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
