@@ -12,26 +12,24 @@ template code that every library may hold, are not counted.
 import subprocess
 import sys
 
-STRONG_TYPES = set("TDBRG")  # code, data, zeroed data, read-only data
+STRONG_TYPES = set("TDBRG")  # external code, data, zeroed data, read-only data
 
 
-def defined_symbols(path):
-    """The strong external symbols that `path` defines."""
-    output = subprocess.run(["nm", "--defined-only", "--extern-only", path],
-                            check=True, capture_output=True, text=True).stdout
-    symbols = set()
+def symbols(path):
+    """The strong external symbols that `path` defines, and every symbol it
+    names, defined or not, that belongs to a link-time seam."""
+    output = subprocess.run(["nm", path], check=True, capture_output=True, text=True).stdout
+    defined = set()
+    seams = set()
     for line in output.splitlines():
         fields = line.split()
+        if not fields:
+            continue
         if len(fields) == 3 and fields[1] in STRONG_TYPES:
-            symbols.add(fields[2])
-    return symbols
-
-
-def seam_symbols(path):
-    """Every symbol of `path`, defined or not, that belongs to a link-time seam."""
-    output = subprocess.run(["nm", path], check=True, capture_output=True, text=True).stdout
-    return {line.split()[-1] for line in output.splitlines()
-            if line.split() and line.split()[-1].startswith(("__wrap_", "__real_"))}
+            defined.add(fields[2])
+        if fields[-1].startswith(("__wrap_", "__real_")):
+            seams.add(fields[-1])
+    return defined, seams
 
 
 def demangled(symbols):
@@ -51,10 +49,11 @@ def main(arguments):
     libraries = arguments[split + 1:]
     test_symbols = set()
     for library in libraries:
-        test_symbols |= defined_symbols(library)
+        test_symbols |= symbols(library)[0]
     problems = 0
     for product in products:
-        found = (defined_symbols(product) & test_symbols) | seam_symbols(product)
+        defined, seams = symbols(product)
+        found = (defined & test_symbols) | seams
         for name in demangled(found):
             print("%s holds test code: %s" % (product, name))
         problems += len(found)
