@@ -25,9 +25,9 @@ struct Event {
     WindowId window = 0;
     WidgetId widget = 0;                                // Widget
     int commandId = 0;                                  // Command
-    int shortcutId = 0;                                 // Shortcut
     WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
     CanvasEvent canvas;                                 // Widget, a canvas
+    int shortcutId = 0;                                 // Shortcut
 };
 
 void postEvent(const Event& event);
