@@ -171,33 +171,6 @@ void Pick(benchmark::State& state)
     }
 }
 
-// One click of the Fill tool per iteration on a uniform map: every click
-// changes every cell, since the tile alternates.
-void Fill(benchmark::State& state)
-{
-    if (!openMap(state, MapContent::Uniform)) {
-        return;
-    }
-    const MapArgs args = mapArgs(state);
-    const Cell centre{args.width / 2, args.height / 2};
-    gEditor.activeTool = Tool::Fill;
-    sendMapEvent(CanvasEventKind::PointerEnter, centre);
-    std::int64_t drawn = 0;
-    std::int64_t step = 0;
-    for (auto _ : state) {
-        // The map holds tile 0 before even clicks and kFirstTile before odd ones.
-        gEditor.currentTile = (step++ & 1) != 0 ? 0 : kFirstTile;
-        drawn += sendMapEvent(CanvasEventKind::LeftDown, centre);
-        sendMapEvent(CanvasEventKind::LeftUp, centre);
-        sendMapEvent(CanvasEventKind::LeftClick, centre);
-    }
-    const std::int64_t cells = std::int64_t{args.width} * args.height;
-    if (drawn != step * cells ||
-        !viewMatchesFullRebuild(false)) {
-        state.SkipWithError("the fill did not change every cell once");
-    }
-}
-
 // One click of the tool on `cell`: LeftDown, LeftUp and LeftClick, as the
 // canvas sends them. Returns the cells redrawn.
 int click(Cell cell)
@@ -206,6 +179,43 @@ int click(Cell cell)
     sendMapEvent(CanvasEventKind::LeftUp, cell);
     sendMapEvent(CanvasEventKind::LeftClick, cell);
     return drawn;
+}
+
+// A uniform map with the Fill tool chosen and the pointer on the map's centre
+// cell, which it returns; false, with the benchmark skipped, when the map
+// cannot be opened.
+bool openFillMap(benchmark::State& state, Cell& centre)
+{
+    if (!openMap(state, MapContent::Uniform)) {
+        return false;
+    }
+    const MapArgs args = mapArgs(state);
+    centre = Cell{args.width / 2, args.height / 2};
+    gEditor.activeTool = Tool::Fill;
+    sendMapEvent(CanvasEventKind::PointerEnter, centre);
+    return true;
+}
+
+// One click of the Fill tool per iteration on a uniform map: every click
+// changes every cell, since the tile alternates.
+void Fill(benchmark::State& state)
+{
+    Cell centre;
+    if (!openFillMap(state, centre)) {
+        return;
+    }
+    std::int64_t drawn = 0;
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        // The map holds tile 0 before even clicks and kFirstTile before odd ones.
+        gEditor.currentTile = (step++ & 1) != 0 ? 0 : kFirstTile;
+        drawn += click(centre);
+    }
+    const MapArgs args = mapArgs(state);
+    const std::int64_t cells = std::int64_t{args.width} * args.height;
+    if (drawn != step * cells || !viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the fill did not change every cell once");
+    }
 }
 
 // The undo of a one-cell pen stroke per iteration. Before the timed loop the
@@ -248,15 +258,13 @@ void UndoPen(benchmark::State& state)
 // one such fill holds.
 void UndoFill(benchmark::State& state)
 {
-    if (!openMap(state, MapContent::Uniform)) {
+    Cell centre;
+    if (!openFillMap(state, centre)) {
         return;
     }
     const MapArgs args = mapArgs(state);
-    const Cell centre{args.width / 2, args.height / 2};
     const std::int64_t cells = std::int64_t{args.width} * args.height;
-    gEditor.activeTool = Tool::Fill;
     gEditor.currentTile = kFirstTile;
-    sendMapEvent(CanvasEventKind::PointerEnter, centre);
     std::int64_t filled = 0;
     std::int64_t undone = 0;
     for (auto _ : state) {

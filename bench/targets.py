@@ -102,20 +102,18 @@ def main():
         all_met = all_met and met
         print("| %s | %.3g | %.3g | %s %g | %s |" % (what, wall, cpu, comparison, bound,
                                                      "yes" if met else "no"))
-    for what, measured, reference, field, reference_field, comparison, bound in FIELD_TARGETS:
-        try:
-            ratio = fields[measured][field] / fields[reference][reference_field]
-        except KeyError:
-            print("| %s | missing | - | %s %g | no |" % (what, comparison, bound))
-            all_met = False
-            continue
-        met = COMPARE[comparison](ratio, bound)
-        all_met = all_met and met
-        print("| %s | %.4g | - | %s %g | %s |" % (what, ratio, comparison, bound, "yes" if met else "no"))
-    for what, measured, field, comparison, bound in BOUND_TARGETS:
-        try:
-            value = fields[measured][field]
-        except KeyError:
+    # Counters: a ratio of two benchmarks' fields, or one field against a bound.
+    def field(name, key):
+        return fields.get(name, {}).get(key)
+
+    checks = []
+    for what, measured, reference, key, reference_key, comparison, bound in FIELD_TARGETS:
+        value, divisor = field(measured, key), field(reference, reference_key)
+        checks.append((what, None if value is None or not divisor else value / divisor, comparison, bound))
+    for what, measured, key, comparison, bound in BOUND_TARGETS:
+        checks.append((what, field(measured, key), comparison, bound))
+    for what, value, comparison, bound in checks:
+        if value is None:
             print("| %s | missing | - | %s %g | no |" % (what, comparison, bound))
             all_met = False
             continue
