@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/map_document.h"
@@ -12,13 +13,17 @@ namespace {
 static_assert(kMaxMapSide <= (1 << 15), "a cell position fits the 15 bits of CellChange");
 static_assert(sizeof(CellChange) == 12, "a recorded cell takes 12 bytes");
 
-// The room the history first takes, in changes, and the most it takes.
-constexpr std::size_t kFirstRoom = 256;
-constexpr std::size_t kRoomLimit = kEditHistoryLimitBytes / sizeof(CellChange);
+// The changes are kept in blocks of a fixed size: the history grows without
+// copying what it holds, each page of it is touched once, and the oldest
+// steps leave a block at a time. Every block but the last is full.
+constexpr std::size_t kBlockChanges = 1024;
+using Block = std::vector<CellChange>;
 
-// Every step, oldest first; the steps taken back follow those on the map.
-std::vector<CellChange> gChanges;
-// Changes [0, gDone) are on the map.
+std::vector<Block> gBlocks;
+// Where change 0 lies in the first block, and how many changes there are.
+std::size_t gFirstOffset = 0;
+std::size_t gCount = 0;
+// Changes [0, gDone) are on the map; the steps taken back follow them.
 std::size_t gDone = 0;
 // A step is being made, from gOpenStart on.
 bool gStepOpen = false;
@@ -29,28 +34,61 @@ bool gRecordingLost = false;
 // is gone (dropped, or replaced by a new edit after an undo).
 std::optional<std::size_t> gSaved = 0;
 
+CellChange& changeAt(std::size_t index)
+{
+    const std::size_t place = gFirstOffset + index;
+    return gBlocks[place / kBlockChanges][place % kBlockChanges];
+}
+
+std::size_t heldBytes()
+{
+    std::size_t bytes = gBlocks.capacity() * sizeof(Block);
+    for (const Block& block : gBlocks) {
+        bytes += block.capacity() * sizeof(CellChange);
+    }
+    return bytes;
+}
+
 void forgetSteps()
 {
-    gChanges = std::vector<CellChange>{};
+    gBlocks = std::vector<Block>{};
+    gFirstOffset = 0;
+    gCount = 0;
     gDone = 0;
     gStepOpen = false;
     gOpenStart = 0;
 }
 
-// Drops the oldest steps, a quarter of the changes or a little more, keeping
+// Keeps the first `count` changes; the blocks past them are released.
+void keepChanges(std::size_t count)
+{
+    if (count == 0) {
+        forgetSteps();
+        return;
+    }
+    gCount = count;
+    const std::size_t held = gFirstOffset + count;
+    gBlocks.resize((held + kBlockChanges - 1) / kBlockChanges);
+    gBlocks.back().resize(held - (gBlocks.size() - 1) * kBlockChanges);
+}
+
+// Drops the oldest steps, a block's worth of changes or a little more, keeping
 // the step being made whole; false when there is no older step to drop.
 bool dropOldestSteps()
 {
     const std::size_t keepFrom = gStepOpen ? gOpenStart : gDone;
-    std::size_t cut = std::max<std::size_t>(gChanges.size() / 4, 1);
-    while (cut < keepFrom && !gChanges[cut].startsStep) {
+    std::size_t cut = std::min(kBlockChanges, gCount);
+    while (cut < keepFrom && !changeAt(cut).startsStep) {
         ++cut;
     }
     cut = std::min(cut, keepFrom);
     if (cut == 0) {
         return false;
     }
-    gChanges.erase(gChanges.begin(), gChanges.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::size_t emptied = (gFirstOffset + cut) / kBlockChanges;
+    gBlocks.erase(gBlocks.begin(), gBlocks.begin() + static_cast<std::ptrdiff_t>(emptied));
+    gFirstOffset = (gFirstOffset + cut) % kBlockChanges;
+    gCount -= cut;
     gDone -= cut;
     gOpenStart -= std::min(gOpenStart, cut);
     if (gSaved && *gSaved < cut) {
@@ -61,23 +99,20 @@ bool dropOldestSteps()
     return true;
 }
 
-// Room for one more change: the buffer doubles up to the limit, then the
-// oldest steps make way. A step that alone fills the limit is still kept
-// whole. Throws std::bad_alloc when memory cannot be had.
+// Room for one more change: a new block when the last is full, after the
+// oldest steps have made way when the history would pass its limit. A step
+// that alone fills the limit is still kept whole. Throws std::bad_alloc when
+// memory cannot be had.
 void makeRoomForChange()
 {
-    const std::size_t capacity = gChanges.capacity();
-    if (gChanges.size() < capacity) {
+    if (!gBlocks.empty() && gBlocks.back().size() < kBlockChanges) {
         return;
     }
-    std::size_t room = std::min(std::max(capacity * 2, kFirstRoom), kRoomLimit);
-    if (room <= capacity) {
-        if (dropOldestSteps()) {
-            return;
-        }
-        room = capacity + capacity / 2;
+    while (heldBytes() + kBlockChanges * sizeof(CellChange) > kEditHistoryLimitBytes && dropOldestSteps()) {
     }
-    gChanges.reserve(room);
+    Block block;
+    block.reserve(kBlockChanges);
+    gBlocks.push_back(std::move(block));
 }
 
 void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
@@ -91,11 +126,6 @@ void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
 void updateDocumentState()
 {
     gDocumentState = gSaved && *gSaved == gDone ? DocumentState::Saved : DocumentState::Modified;
-}
-
-std::span<const CellChange> changesBetween(std::size_t start, std::size_t end)
-{
-    return std::span<const CellChange>(gChanges.data() + start, end - start);
 }
 
 }  // namespace
@@ -113,7 +143,7 @@ void writeTile(int x, int y, std::int32_t tile)
     }
     const bool startsStep = !gStepOpen;
     if (startsStep) {
-        gChanges.erase(gChanges.begin() + static_cast<std::ptrdiff_t>(gDone), gChanges.end());
+        keepChanges(gDone);
         if (gSaved && *gSaved > gDone) {
             gSaved.reset();
         }
@@ -122,15 +152,16 @@ void writeTile(int x, int y, std::int32_t tile)
     }
     try {
         makeRoomForChange();
-        gChanges.push_back(CellChange{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                      startsStep ? 1U : 0U, before, tile});
-        gDone = gChanges.size();
     } catch (const std::bad_alloc&) {
         // Undo can no longer bring back a state the map was in: nothing to undo.
         forgetSteps();
         gSaved.reset();
         gRecordingLost = true;
+        return;
     }
+    gBlocks.back().push_back(CellChange{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                        startsStep ? 1U : 0U, before, tile});
+    gDone = ++gCount;
 }
 
 void endEditStep()
@@ -152,45 +183,52 @@ void markHistorySaved()
     gSaved = gDone;
 }
 
-std::span<const CellChange> undoEditStep()
+EditStepChanges undoEditStep()
 {
     endEditStep();
     if (gDocumentState == DocumentState::NoMap || gDone == 0) {
         return {};
     }
     const std::size_t end = gDone;
-    std::size_t start = end - 1;
-    while (start > 0 && !gChanges[start].startsStep) {
-        --start;
+    std::size_t first = end - 1;
+    while (first > 0 && !changeAt(first).startsStep) {
+        --first;
     }
-    for (std::size_t i = end; i-- > start;) {
-        setCell(gChanges[i].x, gChanges[i].y, gChanges[i].before);
+    for (std::size_t i = end; i-- > first;) {
+        const CellChange& change = changeAt(i);
+        setCell(change.x, change.y, change.before);
     }
-    gDone = start;
+    gDone = first;
     updateDocumentState();
-    return changesBetween(start, end);
+    return EditStepChanges{first, end};
 }
 
-std::span<const CellChange> redoEditStep()
+EditStepChanges redoEditStep()
 {
     endEditStep();
-    if (gDocumentState == DocumentState::NoMap || gDone == gChanges.size()) {
+    if (gDocumentState == DocumentState::NoMap || gDone == gCount) {
         return {};
     }
-    const std::size_t start = gDone;
-    std::size_t end = start + 1;
-    while (end < gChanges.size() && !gChanges[end].startsStep) {
+    const std::size_t first = gDone;
+    std::size_t end = first + 1;
+    while (end < gCount && !changeAt(end).startsStep) {
         ++end;
     }
-    for (std::size_t i = start; i < end; ++i) {
-        setCell(gChanges[i].x, gChanges[i].y, gChanges[i].after);
+    for (std::size_t i = first; i < end; ++i) {
+        const CellChange& change = changeAt(i);
+        setCell(change.x, change.y, change.after);
     }
     gDone = end;
     updateDocumentState();
-    return changesBetween(start, end);
+    return EditStepChanges{first, end};
+}
+
+const CellChange& editChange(std::size_t index)
+{
+    return changeAt(index);
 }
 
 std::size_t editHistoryBytes()
 {
-    return gChanges.capacity() * sizeof(CellChange);
+    return heldBytes();
 }

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 struct CellChange {
     std::uint32_t x : 15;
@@ -38,14 +37,23 @@ void clearEditHistory();
 // The map as it is now matches its file: a successful save.
 void markHistorySaved();
 
+// The changes of one step: editChange(first) to editChange(end - 1).
+struct EditStepChanges {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first == end; }
+};
+
 // Takes back the last step, or brings back the last one taken back: its cells
 // are written, and the DocumentState becomes Saved when the map is then back
 // at the point that matches its file and Modified anywhere else. Returns the
-// step's changes, for the caller to redraw those cells (valid until the next
-// call that changes the history); empty when there is no step to take, or no
-// map.
-std::span<const CellChange> undoEditStep();
-std::span<const CellChange> redoEditStep();
+// step's changes, for the caller to redraw those cells; none when there is no
+// step to take, or no map.
+EditStepChanges undoEditStep();
+EditStepChanges redoEditStep();
+// One change of a step just taken back or brought back, until the history
+// changes again.
+const CellChange& editChange(std::size_t index);
 
 // The bytes the history holds.
 std::size_t editHistoryBytes();

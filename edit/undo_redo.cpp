@@ -1,7 +1,5 @@
 #include "edit/undo_redo.h"
 
-#include <span>
-
 #include "document/edit_history.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -10,13 +8,14 @@ namespace {
 
 // Draws the cells a step changed and shows the view without the cursor box;
 // nothing when no step was taken.
-int showChangedCells(std::span<const CellChange> changes)
+int showChangedCells(EditStepChanges changes)
 {
     if (changes.empty()) {
         return 0;
     }
     int drawn = 0;
-    for (const CellChange& change : changes) {
+    for (std::size_t i = changes.first; i < changes.end; ++i) {
+        const CellChange& change = editChange(i);
         drawn += drawCell(static_cast<int>(change.x), static_cast<int>(change.y)) ? 1 : 0;
     }
     refreshView();

@@ -81,10 +81,10 @@ TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
     ASSERT_TRUE(createNewMap("small", 12, 8));
     writeTile(0, 0, 1);
     endEditStep();
-    // The first room the history takes: 256 changes of 12 bytes. When it
+    // The history takes its room in blocks of 1,024 changes. When the first
     // cannot be had, the edit still happens but nothing is left to undo.
     clearEditHistory();
-    failNextAllocationOf(256 * sizeof(CellChange));
+    failNextAllocationOf(1024 * sizeof(CellChange));
     writeTile(1, 0, 2);
     writeTile(2, 0, 2);
     endEditStep();
@@ -97,7 +97,8 @@ TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
     // The next edit is recorded again, and undoing it lands on no saved state.
     writeTile(3, 0, 4);
     endEditStep();
-    EXPECT_EQ(undoEditStep().size(), 1U);
+    const EditStepChanges undone = undoEditStep();
+    EXPECT_EQ(undone.end - undone.first, 1U);
     EXPECT_EQ(gDocument.tiles.at(3, 0), 0);
     EXPECT_EQ(gDocument.tiles.at(2, 0), 2);
     EXPECT_EQ(gDocumentState, DocumentState::Modified);
