@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,19 @@ constexpr int kInsideHeight = 500;
 
 constexpr const char* kUsage =
     "Usage: tessellor [MAP]   starts the tile-map editor, opening the \".map\" file MAP when given\n"
-    "       tessellor --help | --version\n";
+    "       tessellor --help | --version\n"
+    "\n"
+    "Keys in the editor:\n"
+    "  Ctrl+Z                  undo the last edit (pen stroke, square or fill)\n"
+    "  Ctrl+Shift+Z, Ctrl+Y    redo it\n"
+    "  Ctrl+wheel on the map   zoom in (x1, x2, x3) or out, keeping the cell under the pointer\n";
+
+// Undo and redo from the keyboard; the guide, the manual page and kUsage list them.
+const KeyShortcut kKeyShortcuts[] = {
+    {"Ctrl+Z", kUndoShortcut},
+    {"Ctrl+Shift+Z", kRedoShortcut},
+    {"Ctrl+Y", kRedoShortcut},
+};
 constexpr const char* kVersion = "tessellor 0.1\n";
 
 // The icon, or an empty image when it cannot be decoded.
@@ -144,6 +157,7 @@ bool buildMainWindow()
             }
         }
     }
+    createKeyShortcuts({std::begin(kKeyShortcuts), std::end(kKeyShortcuts)});
     if (Result loaded = loadTileset(); !loaded) {
         messageBox("LoadImage() error", "Can't locate \"tiles\\tiles.bmp\"", MessageButtons::Ok);
         printFailureReason(kTilesetPath, loaded.reason);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/edit_history.h"
 #include "document/map_file.h"
 #include "flows/file_outcome.h"
 #include "flows/target_file.h"
@@ -28,6 +29,7 @@ bool loadMapFile(const std::string& path)
     loaded.squareDirtyRect = gDocument.squareDirtyRect;
     gDocument = std::move(loaded);
     gDocumentState = DocumentState::Saved;
+    clearEditHistory();
     return true;
 }
 
@@ -41,6 +43,7 @@ void saveMapFile(const std::string& path)
     }
     gDocument.path = path;
     gDocumentState = DocumentState::Saved;
+    markHistorySaved();
 }
 
 void saveMapAs()

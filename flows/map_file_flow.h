@@ -4,12 +4,14 @@
 
 #include <string>
 
-// Loads the file into gDocument and sets the state Saved; on failure shows
-// "ReadFile() error" / "Can't load map.", prints the reason on standard error
-// and changes nothing.
+// Loads the file into gDocument, with an empty edit history, and sets the
+// state Saved; on failure shows "ReadFile() error" / "Can't load map.",
+// prints the reason on standard error and changes nothing.
 bool loadMapFile(const std::string& path);
-// Each write replaces the file only once it is complete; a failure is shown
-// and its reason printed (file_outcome.h), a success chimes.
+// Writes the map; once written, the state is Saved and the edit history
+// remembers this point as the one that matches the file. Each write replaces
+// the file only once it is complete; a failure is shown and its reason
+// printed (file_outcome.h), a success chimes.
 void saveMapFile(const std::string& path);
 void saveMapAs();
 void saveCurrentMap();
