@@ -76,9 +76,7 @@ TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
 
     // A press at view pixel (801, 401) paints cell (100, 50), as x1 maps it.
     gEditor.currentTile = 3;
-    sendMapEvent(CanvasEventKind::PointerEnter, 801, 401);
-    sendMapEvent(CanvasEventKind::LeftDown, 801, 401);
-    sendMapEvent(CanvasEventKind::LeftUp, 801, 401);
+    clickMap(801, 401);
     EXPECT_EQ(gDocument.tiles.at(100, 50), 3);
     EXPECT_EQ(gDocument.tiles.at(33, 16), 1);
     Rgb shown = pixelColour(gViewImage, 804, 404);
@@ -104,9 +102,7 @@ TEST_F(EditorTest, MapWhosePictureCannotBeMadeIsOpenedAndSaysSo)
     EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(0, 0));
 
     // Painting changes the map without a picture to draw on, and Save keeps it.
-    sendMapEvent(CanvasEventKind::PointerEnter, 4, 4);
-    sendMapEvent(CanvasEventKind::LeftDown, 4, 4);
-    sendMapEvent(CanvasEventKind::LeftUp, 4, 4);
+    clickMap(4, 4);
     ASSERT_EQ(gDocumentState, DocumentState::Modified);
     sendCommand(kCommandSave);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);

@@ -125,6 +125,13 @@ void EditorTest::sendMapEvent(CanvasEventKind kind, int x, int y)
     postCanvasEventAndHandle(kMapCanvas, CanvasEvent{kind, x, y});
 }
 
+void EditorTest::clickMap(int x, int y)
+{
+    for (CanvasEventKind kind : {CanvasEventKind::PointerEnter, CanvasEventKind::LeftDown, CanvasEventKind::LeftUp}) {
+        sendMapEvent(kind, x, y);
+    }
+}
+
 void EditorTest::sendPaletteEvent(CanvasEventKind kind, int x, int y)
 {
     postCanvasEventAndHandle(kPaletteCanvas, CanvasEvent{kind, x, y});

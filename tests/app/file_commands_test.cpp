@@ -82,9 +82,7 @@ protected:
     {
         writeMap("map/a.map", "a", 12, 8, 1);
         startEditor("map/a.map");
-        sendMapEvent(CanvasEventKind::PointerEnter, 1, 1);
-        sendMapEvent(CanvasEventKind::LeftDown, 1, 1);
-        sendMapEvent(CanvasEventKind::LeftUp, 1, 1);
+        clickMap(1, 1);
         ASSERT_EQ(gDocumentState, DocumentState::Modified);
     }
 };

@@ -144,9 +144,7 @@ TEST_F(EditorTest, CloseRequestAsksAboutAModifiedMapAndSavesOnYes)
 {
     writeMap("map/a.map", "a", 12, 8, 1);
     startEditor("map/a.map");
-    sendMapEvent(CanvasEventKind::PointerEnter, 4, 4);
-    sendMapEvent(CanvasEventKind::LeftDown, 4, 4);
-    sendMapEvent(CanvasEventKind::LeftUp, 4, 4);
+    clickMap(4, 4);
     ASSERT_EQ(gDocumentState, DocumentState::Modified);
 
     Event close;

@@ -194,9 +194,7 @@ protected:
         sendPaletteEvent(K::LeftUp, 5, 3 * 24 + 5);
         sendPaletteEvent(K::LeftClick, 5, 3 * 24 + 5);
         sendPaletteEvent(K::PointerLeave, 5, 3 * 24 + 5);
-        sendMapEvent(K::PointerEnter, 2, 2);
-        sendMapEvent(K::LeftDown, 2, 2);
-        sendMapEvent(K::LeftUp, 2, 2);
+        clickMap(2, 2);
         ASSERT_EQ(gDocumentState, DocumentState::Modified);
         ASSERT_EQ(gDocument.tiles.at(0, 0), 3);
         checkPrompts();
@@ -210,9 +208,7 @@ protected:
         const bool hasCells = !loaded.tiles.cells.empty();
         sendCommand(kCommandZoom3);
         sendCommand(kCommandGrid);
-        sendMapEvent(K::PointerEnter, 30, 30);
-        sendMapEvent(K::LeftDown, 30, 30);
-        sendMapEvent(K::LeftUp, 30, 30);
+        clickMap(30, 30);
         sendMapEvent(K::LeftClick, 30, 30);
         if (hasCells && loaded.tiles.width > 1 && loaded.tiles.height > 1) {
             EXPECT_EQ(gDocument.tiles.at(1, 1), gEditor.currentTile);
@@ -495,9 +491,7 @@ TEST_F(BadInputTest, SavesCompleteWhateverTheSoundFile)
             writeBytes("ding.wav", c.bytes);
         }
         gEditor.currentTile = tile;
-        sendMapEvent(K::PointerEnter, 2, 2);
-        sendMapEvent(K::LeftDown, 2, 2);
-        sendMapEvent(K::LeftUp, 2, 2);
+        clickMap(2, 2);
         ASSERT_EQ(gDocumentState, DocumentState::Modified);
         sendCommand(kCommandSave);
         EXPECT_EQ(gDocumentState, DocumentState::Saved);

@@ -25,8 +25,6 @@
 
 namespace {
 
-using K = CanvasEventKind;
-
 constexpr const char* kOldBytes = "the earlier file, to be kept";
 
 std::string asText(const std::vector<std::uint8_t>& bytes)
@@ -59,9 +57,7 @@ protected:
     void paintCell(int px)
     {
         gEditor.currentTile = 4;
-        sendMapEvent(K::PointerEnter, px, 1);
-        sendMapEvent(K::LeftDown, px, 1);
-        sendMapEvent(K::LeftUp, px, 1);
+        clickMap(px, 1);
         ASSERT_EQ(gDocumentState, DocumentState::Modified);
     }
 
