@@ -1,24 +1,47 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
-# tests, the guide's screenshots, the measurements). start_x_session FOLDER
-# starts Xvfb on a free display (it writes the number into FOLDER/display once
-# it is ready) and openbox on it, exports DISPLAY, sets xvfb_pid and wm_pid for
-# the caller's clean-up, and returns once the window manager runs; it returns 1
-# when either does not come up within a minute (a loaded machine can take
-# more than ten seconds).
-start_x_session() {
-  local folder=$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 600); do [ -s "$folder/display" ] && break; sleep 0.1; done
-  [ -s "$folder/display" ] || return 1
-  export DISPLAY=":$(head -n 1 "$folder/display")"
-  xdpyinfo >/dev/null 2>&1 || return 1
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  # openbox announces itself on the root window once it manages the screen.
-  for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+# tests, the guide's screenshots, the measurements): start_x_session and
+# stop_x_session, and wait_until for the conditions they wait for on it.
+
+# wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
+# until it succeeds. Returns 0 then, 1 once SECONDS have passed, and 2 as soon
+# as the process PID, when given, has ended.
+wait_until() {
+  local pid=""
+  if [ "$1" = -p ]; then
+    pid=$2
+    shift 2
+  fi
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 2
+    ((SECONDS < deadline)) || return 1
     sleep 0.1
+  done
+}
+
+# How long each step of a start may take: a loaded machine running sanitizer
+# builds can take tens of seconds where an idle one takes a tenth.
+x_session_step_limit=60
+
+# start_x_session FOLDER starts Xvfb on a free display and openbox on it,
+# exports DISPLAY, sets xvfb_pid and wm_pid for the caller's clean-up, and
+# returns 0 once the window manager runs. FOLDER receives the display number
+# (FOLDER/display) and what each program wrote on standard error
+# (FOLDER/xvfb-N.stderr, FOLDER/openbox-N.stderr for attempt N). When a step
+# fails, it says on standard error which one and why, with the last lines of
+# those files, and tries once more with a new Xvfb on a new display; it
+# returns 1 when that fails too.
+start_x_session() {
+  local folder=$1 attempt display=""
+  for attempt in 1 2; do
+    if x_session_attempt "$folder" "$attempt" "$display"; then
+      return 0
+    fi
+    x_session_report "$attempt"
+    display=$x_session_display
+    x_session_end
+    [ "$attempt" = 1 ] && echo "x_session: trying again with a new Xvfb on a new display" >&2
   done
   return 1
 }
@@ -29,3 +52,102 @@ stop_x_session() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   return 0  # a caller's clean-up under set -e goes on
 }
+
+# One start of Xvfb and openbox; after a former attempt on display AVOID, on a
+# free display above it. On failure, sets x_session_failure to the step that
+# failed and why, and x_session_display to the display taken, if any.
+x_session_attempt() {
+  local folder=$1 attempt=$2 avoid=$3 status=0
+  local xvfb_log=$folder/xvfb-$attempt.stderr wm_log=$folder/openbox-$attempt.stderr
+  local display_arg=()
+  x_session_display=""
+  wm_pid=""
+  if [ -n "$avoid" ]; then
+    local number=$((avoid + 1))
+    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+      number=$((number + 1))
+    done
+    display_arg=(":$number")
+  fi
+  : >"$folder/display"
+  # -displayfd: the display number is written once the server takes
+  # connections. -noreset: without it the server resets when its first client
+  # (xdpyinfo below) leaves, and drops a window manager that connects meanwhile.
+  Xvfb "${display_arg[@]}" -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$folder/display" >/dev/null 2>"$xvfb_log" &
+  xvfb_pid=$!
+  wait_until -p "$xvfb_pid" "$x_session_step_limit" test -s "$folder/display" || status=$?
+  if [ "$status" != 0 ]; then
+    x_session_fail "Xvfb did not start" "$status" "$xvfb_pid" "it took no display"
+    x_session_logs=("$xvfb_log")
+    return 1
+  fi
+  x_session_display=$(head -n 1 "$folder/display")
+  export DISPLAY=":$x_session_display"
+  wait_until -p "$xvfb_pid" "$x_session_step_limit" xdpyinfo >/dev/null 2>"$folder/xdpyinfo-$attempt.stderr" ||
+    status=$?
+  if [ "$status" != 0 ]; then
+    x_session_fail "Xvfb on display $DISPLAY did not answer xdpyinfo" "$status" "$xvfb_pid" "no answer"
+    x_session_logs=("$xvfb_log" "$folder/xdpyinfo-$attempt.stderr")
+    return 1
+  fi
+  openbox >/dev/null 2>"$wm_log" &
+  wm_pid=$!
+  # openbox announces itself on the root window once it manages the screen.
+  wait_until -p "$wm_pid" "$x_session_step_limit" x_session_wm_announced || status=$?
+  if [ "$status" != 0 ]; then
+    x_session_fail "openbox did not start on display $DISPLAY" "$status" "$wm_pid" \
+      "it did not announce itself"
+    x_session_logs=("$wm_log" "$xvfb_log")
+    return 1
+  fi
+}
+
+x_session_wm_announced() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Sets x_session_failure to STEP and why a wait_until on the work of process
+# PID failed: its exit status when it ended (STATUS 2), else SILENCE (what did
+# not happen) and for how long. Not in a subshell: only this shell can wait
+# for PID.
+x_session_fail() {
+  local step=$1 status=$2 pid=$3 silence=$4 code=0
+  if [ "$status" = 2 ]; then
+    wait "$pid" || code=$?
+    x_session_failure="$step: it ended with exit status $code"
+  else
+    x_session_failure="$step: $silence within $x_session_step_limit seconds"
+  fi
+}
+
+# Says on standard error what failed in attempt ATTEMPT, with the last lines
+# of the files of x_session_logs.
+x_session_report() {
+  local attempt=$1 log
+  echo "x_session: attempt $attempt of 2: $x_session_failure" >&2
+  for log in "${x_session_logs[@]}"; do
+    if [ -s "$log" ]; then
+      echo "x_session: the last lines of $log:" >&2
+      tail -n 10 "$log" | sed 's/^/  /' >&2
+    else
+      echo "x_session: $log is empty" >&2
+    fi
+  done
+}
+
+# Ends the processes of a failed attempt and waits until they have gone, so
+# that the display they held is free again.
+x_session_end() {
+  local pid
+  for pid in "${wm_pid:-}" "${xvfb_pid:-}"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null
+    wait_until 10 x_session_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  wm_pid=""
+  xvfb_pid=""
+}
+
+x_session_gone() { ! kill -0 "$1" 2>/dev/null; }
