@@ -1,6 +1,7 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
 # tests, the guide's screenshots, the measurements): start_x_session and
-# stop_x_session, and wait_until for the conditions they wait for on it.
+# stop_x_session, wait_until for the conditions they wait for on the display,
+# and wait_for_window_settled.
 
 # wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
 # until it succeeds. Returns 0 then, 1 once SECONDS have passed, and 2 as soon
@@ -14,21 +15,49 @@ wait_until() {
   local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
-    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 2
+    [ -n "$pid" ] && process_ended "$pid" && return 2
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
 }
 
-# How long each step of a start may take: a loaded machine running sanitizer
-# builds can take tens of seconds where an idle one takes a tenth.
-x_session_step_limit=60
+# Whether the process PID has ended.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# wait_for_window_settled ID: waits until the window ID, framed by the window
+# manager, has stayed at the same place for ten looks in a row, a tenth of a
+# second apart (a program may move its window once it is framed); returns 1
+# when it keeps moving.
+wait_for_window_settled() {
+  x_session_place=""
+  x_session_looks=0
+  wait_until "$wait_limit" x_session_window_settled "$1"
+}
+
+x_session_window_settled() {
+  local now
+  now=$(xwininfo -id "$1" | grep 'Absolute upper-left')
+  xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '=' || return 1
+  if [ "$now" != "$x_session_place" ]; then
+    x_session_place=$now
+    x_session_looks=0
+    return 1
+  fi
+  x_session_looks=$((x_session_looks + 1))
+  [ "$x_session_looks" -ge 10 ]
+}
+
+# How long a script waits for any one condition on its display, each step of
+# start_x_session included: a loaded machine running a sanitizer build can
+# take tens of seconds where an idle one takes a tenth.
+wait_limit=60
 
 # start_x_session FOLDER starts Xvfb on a free display and openbox on it,
 # exports DISPLAY, sets xvfb_pid and wm_pid for the caller's clean-up, and
 # returns 0 once the window manager runs. FOLDER receives the display number
 # (FOLDER/display) and what each program wrote on standard error
-# (FOLDER/xvfb-N.stderr, FOLDER/openbox-N.stderr for attempt N). When a step
+# (FOLDER/xvfb-N.stderr, FOLDER/xdpyinfo-N.stderr, FOLDER/openbox-N.stderr
+# for attempt N). When a step
 # fails, it says on standard error which one and why, with the last lines of
 # those files, and tries once more with a new Xvfb on a new display; it
 # returns 1 when that fails too.
@@ -76,7 +105,7 @@ x_session_attempt() {
   Xvfb "${display_arg[@]}" -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
     3>"$folder/display" >/dev/null 2>"$xvfb_log" &
   xvfb_pid=$!
-  wait_until -p "$xvfb_pid" "$x_session_step_limit" test -s "$folder/display" || status=$?
+  wait_until -p "$xvfb_pid" "$wait_limit" test -s "$folder/display" || status=$?
   if [ "$status" != 0 ]; then
     x_session_fail "Xvfb did not start" "$status" "$xvfb_pid" "it took no display"
     x_session_logs=("$xvfb_log")
@@ -84,7 +113,7 @@ x_session_attempt() {
   fi
   x_session_display=$(head -n 1 "$folder/display")
   export DISPLAY=":$x_session_display"
-  wait_until -p "$xvfb_pid" "$x_session_step_limit" xdpyinfo >/dev/null 2>"$folder/xdpyinfo-$attempt.stderr" ||
+  wait_until -p "$xvfb_pid" "$wait_limit" xdpyinfo >/dev/null 2>"$folder/xdpyinfo-$attempt.stderr" ||
     status=$?
   if [ "$status" != 0 ]; then
     x_session_fail "Xvfb on display $DISPLAY did not answer xdpyinfo" "$status" "$xvfb_pid" "no answer"
@@ -94,7 +123,7 @@ x_session_attempt() {
   openbox >/dev/null 2>"$wm_log" &
   wm_pid=$!
   # openbox announces itself on the root window once it manages the screen.
-  wait_until -p "$wm_pid" "$x_session_step_limit" x_session_wm_announced || status=$?
+  wait_until -p "$wm_pid" "$wait_limit" x_session_wm_announced || status=$?
   if [ "$status" != 0 ]; then
     x_session_fail "openbox did not start on display $DISPLAY" "$status" "$wm_pid" \
       "it did not announce itself"
@@ -117,7 +146,7 @@ x_session_fail() {
     wait "$pid" || code=$?
     x_session_failure="$step: it ended with exit status $code"
   else
-    x_session_failure="$step: $silence within $x_session_step_limit seconds"
+    x_session_failure="$step: $silence within $wait_limit seconds"
   fi
 }
 
@@ -143,11 +172,9 @@ x_session_end() {
   for pid in "${wm_pid:-}" "${xvfb_pid:-}"; do
     [ -n "$pid" ] || continue
     kill "$pid" 2>/dev/null
-    wait_until 10 x_session_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+    wait_until 10 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
   wm_pid=""
   xvfb_pid=""
 }
-
-x_session_gone() { ! kill -0 "$1" 2>/dev/null; }

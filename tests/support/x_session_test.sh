@@ -32,13 +32,11 @@ exec $real \"\$@\"" ;;
 # How many lines of FILE match the extended regular expression PATTERN.
 count() { grep -cE -- "$2" "$1"; }
 
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
 # Every process that a stand-in noted has ended.
 expect_all_ended() {
   local pid
   for pid in $(cat "$folder"/*.pids); do
-    wait_until 30 gone "$pid" || fail "process $pid still runs"
+    wait_until "$wait_limit" process_ended "$pid" || fail "process $pid still runs"
   done
 }
 
@@ -62,7 +60,7 @@ for row in "${cases[@]}"; do
   stand_in openbox "$wm"
   (
     PATH=$folder/bin:$PATH
-    x_session_step_limit=$limit
+    wait_limit=$limit
     start_x_session "$folder"
     code=$?
     echo "$code" >"$folder/result"
