@@ -12,6 +12,7 @@ demo=$2
 work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${spy_pid:-}" ] && kill "$spy_pid" 2>/dev/null
   stop_x_session
   rm -rf "$work"
 }
@@ -30,23 +31,16 @@ cd "$work"
 start_editor() {
   "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
+  window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
   [ -n "$window" ] || fail "editor window not found"
   # The editor centres its window once the window manager has framed it:
   # wait until the window stays where it is.
-  local before="" now
-  for _ in $(seq 50); do
-    now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
-    [ -n "$before" ] && [ "$now" = "$before" ] && break
-    before=$now
-    sleep 0.2
-  done
+  wait_for_window_settled "$window" || fail "the editor window keeps moving"
 }
 
 # Waits for the editor to end and checks its exit code.
 expect_exit() {
-  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $2"
+  wait_until "$wait_limit" process_ended "$editor_pid" || fail "editor still running: $2"
   wait "$editor_pid"
   local code=$?
   editor_pid=""
@@ -55,7 +49,7 @@ expect_exit() {
 expect_exit_zero() { expect_exit 0 "$1"; }
 
 close_window() {
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  activate "$window"
   xdotool key --window "$window" alt+F4
 }
 
@@ -67,12 +61,9 @@ expect_exit_zero "close without a map"
 # Menus and message boxes are windows of their own: each step waits for the
 # editor's windows to come and go instead of guessing how long it takes.
 wait_for_windows() {
-  for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2"
+  wait_until "$wait_limit" windows_shown "$1" || fail "$2"
 }
+windows_shown() { [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ]; }
 
 # The inside of a window on the screen (xdotool's own geometry counts the
 # frame twice under a reparenting window manager).
@@ -81,26 +72,29 @@ inside_origin() {
   origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
 }
 
-# Types `letter` into an open menu until the editor's visible windows number
-# `count`: a menu that has just been mapped may not hold the keyboard yet,
-# and the letter is then lost.
+# Types LETTER into an open menu until CONDITION holds: a menu that has just
+# been mapped may not hold the keyboard yet, and the letter is then lost. The
+# letter is typed again when nothing has happened for a while, until the
+# usual limit has passed.
+# Usage: type_into_menu LETTER CONDITION...
 type_into_menu() {
-  local popup
-  for _ in $(seq 10); do
+  local letter=$1 popup deadline=$((SECONDS + wait_limit))
+  shift
+  while ((SECONDS < deadline)); do
     # The letter goes to the window with the input focus: give it to the
     # newest of the editor's windows (the menu), whatever the grab did.
     popup=$(xdotool search --onlyvisible --class tessellor 2>/dev/null | tail -n 1)
     [ -n "$popup" ] && xdotool windowfocus "$popup" >/dev/null 2>&1
-    xdotool key "$1"
-    for _ in $(seq 20); do
-      [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$2" ] && return 0
-      sleep 0.1
-    done
+    xdotool key "$letter"
+    wait_until 5 "$@" && return 0
   done
-  fail "$3 (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
+  fail "typing $letter into the menu did not make \"$*\" true (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
 }
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Makes the window the active one, as a click on it would.
+activate() { timeout "$wait_limit" xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 
 # 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
 {
@@ -122,14 +116,19 @@ expected_copy=$work/expected_copy.map
   head -c 384 /dev/zero
 } > "$expected_copy"
 
-# Opens the menu whose title lies at `x` in the menu bar and types a letter.
+# Opens the menu whose title lies at X in the menu bar and types LETTER until
+# CONDITION holds (by default, until the menu has closed).
+# Usage: choose_from_menu X LETTER [CONDITION...]
 choose_from_menu() {
+  local x=$1 letter=$2
+  shift 2
+  [ $# -gt 0 ] || set -- windows_shown 1
   # Letters go to the focused window: a new window may not have the focus yet.
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  activate "$window"
   inside_origin "$window"
-  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
+  xdotool mousemove $((origin_x + x)) $((origin_y + 10)) click 1
   wait_for_windows 2 "menu did not open"
-  type_into_menu "$2" 1 "menu did not close on $2"
+  type_into_menu "$letter" "$@"
 }
 
 # Starts the editor on map/e2e.map, fills the map with tile 0 and exports it
@@ -142,15 +141,14 @@ paint_and_export() {
   # Tools menu: "f" chooses Fill.
   choose_from_menu 60 f
   # The middle of the map area lies on the centred 96 x 64 canvas whatever the
-  # menu bar's height.
-  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
-  sleep 0.3
-  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
-  sleep 0.3
+  # menu bar's height. The editor gets the pointer's entry, a move and the
+  # click in that order, however late it reads them.
+  xdotool mousemove --sync $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+  xdotool mousemove --sync $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
   xdotool click 1
   # File menu: "e" chooses Export...
   choose_from_menu 15 e
-  for _ in $(seq 100); do cmp -s "$expected_z80" map/e2e.z80 && break; sleep 0.1; done
+  wait_until "$wait_limit" cmp -s "$expected_z80" map/e2e.z80
   [ -f map/e2e.z80 ] || fail "no export written"
   cmp -s "$expected_z80" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
 }
@@ -180,8 +178,8 @@ paint_and_export
 # close box answers the question: it stays, and the editor keeps running.
 close_window
 wait_for_windows 2 "no question before closing a modified map"
-question=$(xdotool getactivewindow)
-[ "$(xdotool getwindowname "$question")" = "Error" ] || fail "the question is not active"
+question_active() { [ "$(xdotool getwindowname "$(xdotool getactivewindow)")" = "Error" ]; }
+wait_until "$wait_limit" question_active || fail "the question is not active"
 xdotool key Escape
 xdotool key alt+F4
 wait_for_windows 2 "the question did not survive Escape and its close box"
@@ -198,27 +196,35 @@ terminate_and_check_copy "without a question"
 # same (openbox keeps minimise for every dialog whatever the hints say) it
 # comes back together with the main window.
 start_editor
-inside_origin "$window"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
-wait_for_windows 2 "File menu did not open"
-type_into_menu n 2 "New did not open the new-map dialog"
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
-[ -n "$dialog" ] || fail "new-map dialog not shown"
-for _ in $(seq 100); do
-  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
-  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
-  sleep 0.1
-done
+# File menu: "n" chooses New...
+new_map_dialog_shown() { xdotool search --onlyvisible --name '^Nouvelle carte$' >/dev/null; }
+choose_from_menu 15 n new_map_dialog_shown
+dialog=$(xdotool search --onlyvisible --name '^Nouvelle carte$' | head -n 1)
+move_allowed() { xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MOVE; }
+wait_until "$wait_limit" move_allowed
+actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
 case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
 case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
 xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
   || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
-timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
-for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
+# The dialog's WM_STATE goes to Iconic, then back to Normal; xprop reports
+# each change.
+xprop -spy -id "$dialog" WM_STATE >"$work/wm_state" 2>/dev/null &
+spy_pid=$!
+states() { grep -o 'window state: [A-Za-z]*' "$work/wm_state" | cut -d ' ' -f 3 | tr '\n' ' '; }
+spy_ready() { [ -n "$(states)" ]; }
+iconified_then_back() { case "$(states)" in *Iconic*Normal*) return 0 ;; esac; return 1; }
+wait_until "$wait_limit" spy_ready || fail "no WM_STATE on the dialog"
+xdotool windowminimize "$dialog"
+wait_until "$wait_limit" iconified_then_back || fail "the dialog went through the states $(states)"
+kill "$spy_pid"
+spy_pid=""
+both_viewable() { viewable "$dialog" && viewable "$window"; }
+wait_until "$wait_limit" both_viewable
 viewable "$dialog" || fail "the iconified dialog did not come back"
 viewable "$window" || fail "the main window stayed iconified"
 # "Annuler" ends the dialog; the editor then closes as usual.
+wait_for_window_settled "$dialog" || fail "the dialog keeps moving"
 inside_origin "$dialog"
 xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
 wait_for_windows 1 "new-map dialog did not close on Annuler"
