@@ -97,25 +97,6 @@ act() {
   wait_until "$wait_limit" screen_still || fail "nothing shown, or no end to it, after: $*"
 }
 
-# Prints "X Y WIDTH HEIGHT" of a window on the screen; with "frame", of the
-# window manager's frame around it.
-window_box() {
-  local id=$1 info parent rootId
-  if [ "${2:-}" = frame ]; then
-    while :; do
-      info=$(xwininfo -tree -id "$id")
-      parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-      rootId=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
-      [ "$parent" = "$rootId" ] && break
-      id=$parent
-    done
-  fi
-  xwininfo -id "$id" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF }
-    END { print x, y, w, h }'
-}
-
 # Saves the screen area of a window with its frame as docs/images/NAME.png. The
 # area is cut from the whole screen because menus and tooltips are windows of
 # their own that a capture of the editor's window alone leaves black.

@@ -34,8 +34,18 @@ start_editor() {
   window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
   [ -n "$window" ] || fail "editor window not found"
   # The editor centres its window once the window manager has framed it:
-  # wait until the window stays where it is.
-  wait_for_window_settled "$window" || fail "the editor window keeps moving"
+  # wait until the window is there.
+  wait_for_window_settled "$window" centred "$window" || fail "the editor window keeps moving"
+}
+
+# Whether the frame of window ID is centred on the screen, or on the frame of
+# window OWNER, as the editor places its windows.
+# Usage: centred ID [OWNER]
+centred() {
+  local x y w h ox=0 oy=0 ow=1280 oh=1024
+  read -r x y w h < <(window_box "$1" frame)
+  [ $# -gt 1 ] && read -r ox oy ow oh < <(window_box "$2" frame)
+  [ "$x" -eq $((ox + (ow - w) / 2)) ] && [ "$y" -eq $((oy + (oh - h) / 2)) ]
 }
 
 # Waits for the editor to end and checks its exit code.
@@ -48,8 +58,11 @@ expect_exit() {
 }
 expect_exit_zero() { expect_exit 0 "$1"; }
 
+# Makes the window the active one, as a click on it would.
+activate_window() { timeout "$wait_limit" xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
+
 close_window() {
-  activate "$window"
+  activate_window "$window"
   xdotool key --window "$window" alt+F4
 }
 
@@ -93,9 +106,6 @@ type_into_menu() {
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-# Makes the window the active one, as a click on it would.
-activate() { timeout "$wait_limit" xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
-
 # 2. A 12 x 8 map of tile 5 is filled with tile 0 by a click on the map.
 {
   printf 'e2e\r\n'
@@ -124,7 +134,7 @@ choose_from_menu() {
   shift 2
   [ $# -gt 0 ] || set -- windows_shown 1
   # Letters go to the focused window: a new window may not have the focus yet.
-  activate "$window"
+  activate_window "$window"
   inside_origin "$window"
   xdotool mousemove $((origin_x + x)) $((origin_y + 10)) click 1
   wait_for_windows 2 "menu did not open"
@@ -224,7 +234,7 @@ wait_until "$wait_limit" both_viewable
 viewable "$dialog" || fail "the iconified dialog did not come back"
 viewable "$window" || fail "the main window stayed iconified"
 # "Annuler" ends the dialog; the editor then closes as usual.
-wait_for_window_settled "$dialog" || fail "the dialog keeps moving"
+wait_for_window_settled "$dialog" centred "$dialog" "$window" || fail "the dialog keeps moving"
 inside_origin "$dialog"
 xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
 wait_for_windows 1 "new-map dialog did not close on Annuler"

@@ -1,7 +1,7 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
 # tests, the guide's screenshots, the measurements): start_x_session and
 # stop_x_session, wait_until for the conditions they wait for on the display,
-# and wait_for_window_settled.
+# wait_for_window_settled and window_box.
 
 # wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
 # until it succeeds. Returns 0 then, 1 once SECONDS have passed, and 2 as soon
@@ -24,20 +24,23 @@ wait_until() {
 # Whether the process PID has ended.
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# wait_for_window_settled ID: waits until the window ID, framed by the window
-# manager, has stayed at the same place for ten looks in a row, a tenth of a
-# second apart (a program may move its window once it is framed); returns 1
-# when it keeps moving.
+# wait_for_window_settled ID [CONDITION...]: waits until the window ID, framed
+# by the window manager, is where it stays: a program may move its window once
+# it is framed. That is when CONDITION (where the program puts it) holds, or
+# else once the window has stayed at the same place for ten looks in a row, a
+# tenth of a second apart. Returns 1 when it keeps moving.
 wait_for_window_settled() {
   x_session_place=""
   x_session_looks=0
-  wait_until "$wait_limit" x_session_window_settled "$1"
+  wait_until "$wait_limit" x_session_window_settled "$@"
 }
 
 x_session_window_settled() {
-  local now
-  now=$(xwininfo -id "$1" | grep 'Absolute upper-left')
-  xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '=' || return 1
+  local id=$1 now
+  shift
+  xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '=' || return 1
+  [ $# -gt 0 ] && "$@" && return 0
+  now=$(xwininfo -id "$id" | grep 'Absolute upper-left')
   if [ "$now" != "$x_session_place" ]; then
     x_session_place=$now
     x_session_looks=0
@@ -47,14 +50,33 @@ x_session_window_settled() {
   [ "$x_session_looks" -ge 10 ]
 }
 
+# Prints "X Y WIDTH HEIGHT" of a window on the screen; with "frame", of the
+# window manager's frame around it.
+window_box() {
+  local id=$1 info parent rootId
+  if [ "${2:-}" = frame ]; then
+    while :; do
+      info=$(xwininfo -tree -id "$id")
+      parent=$(sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+      rootId=$(sed -n 's/.*Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+      [ "$parent" = "$rootId" ] && break
+      id=$parent
+    done
+  fi
+  xwininfo -id "$id" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
 # How long a script waits for any one condition on its display, each step of
 # start_x_session included: a loaded machine running a sanitizer build can
 # take tens of seconds where an idle one takes a tenth.
 wait_limit=60
 
-# start_x_session FOLDER starts Xvfb on a free display and openbox on it,
-# exports DISPLAY, sets xvfb_pid and wm_pid for the caller's clean-up, and
-# returns 0 once the window manager runs. FOLDER receives the display number
+# start_x_session FOLDER starts Xvfb (a 1280 x 1024 screen) on a free display
+# and openbox on it, exports DISPLAY, sets xvfb_pid and wm_pid for the
+# caller's clean-up, and returns 0 once the window manager runs. FOLDER receives the display number
 # (FOLDER/display) and what each program wrote on standard error
 # (FOLDER/xvfb-N.stderr, FOLDER/xdpyinfo-N.stderr, FOLDER/openbox-N.stderr
 # for attempt N). When a step
