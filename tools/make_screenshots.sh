@@ -150,12 +150,12 @@ place_canvas() {
   ((ch < 426)) && canvas_y=$((29 + (426 - ch) / 2))
   return 0
 }
-# Points at cell X Y of the map and waits until the editor shows its cursor
-# box there: a black line on the cell's edge, a white one inside it.
-cell() {
-  at $((canvas_x + $1 * cell_size + cell_size / 2)) $((canvas_y + $2 * cell_size + cell_size / 2))
-  wait_until "$wait_limit" cursor_box_at "$1" "$2" || fail "no cursor box on cell $1, $2"
-}
+# Points at cell X Y of the map. The editor reads the pointer's moves before
+# a later press of a button, however late it reads them.
+cell() { at $((canvas_x + $1 * cell_size + cell_size / 2)) $((canvas_y + $2 * cell_size + cell_size / 2)); }
+
+# Whether the editor shows its cursor box, drawn while a button is held, on
+# cell X Y: a black line on the cell's edge, a white one inside it.
 cursor_box_at() {
   local x=$((inside_x + canvas_x + $1 * cell_size)) y=$((inside_y + menu_height + canvas_y + $2 * cell_size))
   [ "$(import -window root -crop "2x1+$x+$((y + 1))" +repage -depth 8 rgb:- | od -A n -v -t x1 |
@@ -169,15 +169,18 @@ stroke() {
   local x=$1 y=$2
   shift 2
   cell "$x" "$y"
-  act xdotool mousedown 1
-  local tx ty dx dy steps i
+  xdotool mousedown 1
+  wait_until "$wait_limit" cursor_box_at "$x" "$y" || fail "no cursor box on cell $x, $y"
+  local tx ty dx dy steps i cx cy
   while [ $# -ge 2 ]; do
     tx=$1 ty=$2
     shift 2
     dx=$((tx - x)) dy=$((ty - y))
     steps=$((${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}))
     for ((i = 1; i <= steps; i++)); do
-      cell $((x + dx * i / steps)) $((y + dy * i / steps))
+      cx=$((x + dx * i / steps)) cy=$((y + dy * i / steps))
+      cell "$cx" "$cy"
+      wait_until "$wait_limit" cursor_box_at "$cx" "$cy" || fail "no cursor box on cell $cx, $cy"
     done
     x=$tx y=$ty
   done
