@@ -51,11 +51,9 @@ export XDG_CONFIG_HOME=$work/config
 # Waits for a visible window whose title is exactly $1, placed where it stays,
 # and prints its id.
 wait_window() {
-  local id
-  id=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
-  [ -n "$id" ] || fail "window \"$1\" not found"
-  wait_for_window_settled "$id" || fail "window \"$1\" keeps moving"
-  echo "$id"
+  wait_for_window "^$1\$" || fail "window \"$1\" not found"
+  wait_for_window_settled "$found_window" || fail "window \"$1\" keeps moving"
+  echo "$found_window"
 }
 window_gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 

@@ -31,8 +31,8 @@ cd "$work"
 start_editor() {
   "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
-  window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-  [ -n "$window" ] || fail "editor window not found"
+  wait_for_window '^Tessellor v0\.1$' || fail "editor window not found"
+  window=$found_window
   # The editor centres its window once the window manager has framed it:
   # wait until the window is there.
   wait_for_window_settled "$window" centred "$window" || fail "the editor window keeps moving"
@@ -63,7 +63,9 @@ activate_window() { timeout "$wait_limit" xdotool windowactivate --sync "$1" >/d
 
 close_window() {
   activate_window "$window"
-  xdotool key --window "$window" alt+F4
+  # Typed into the active window: keys sent to a window that goes away
+  # before they are released would leave Alt held for the next steps.
+  xdotool key alt+F4
 }
 
 # 1. An empty editor ends on a window-manager close with exit code 0.
@@ -207,9 +209,9 @@ terminate_and_check_copy "without a question"
 # comes back together with the main window.
 start_editor
 # File menu: "n" chooses New...
-new_map_dialog_shown() { xdotool search --onlyvisible --name '^Nouvelle carte$' >/dev/null; }
+new_map_dialog_shown() { x_session_find_window '^Nouvelle carte$'; }
 choose_from_menu 15 n new_map_dialog_shown
-dialog=$(xdotool search --onlyvisible --name '^Nouvelle carte$' | head -n 1)
+dialog=$found_window
 move_allowed() { xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MOVE; }
 wait_until "$wait_limit" move_allowed
 actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
@@ -217,13 +219,14 @@ case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actio
 case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
 xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
   || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
-# The dialog's WM_STATE goes to Iconic, then back to Normal; xprop reports
-# each change.
+# The dialog's WM_STATE goes to Iconic, then back to Normal. xprop prints the
+# state at first, then again on each change; it reads the state when told of
+# the change, so a quick return can show Normal twice.
 xprop -spy -id "$dialog" WM_STATE >"$work/wm_state" 2>/dev/null &
 spy_pid=$!
 states() { grep -o 'window state: [A-Za-z]*' "$work/wm_state" | cut -d ' ' -f 3 | tr '\n' ' '; }
 spy_ready() { [ -n "$(states)" ]; }
-iconified_then_back() { case "$(states)" in *Iconic*Normal*) return 0 ;; esac; return 1; }
+iconified_then_back() { case "$(states)" in Normal\ ?*\ Normal\ ) return 0 ;; esac; return 1; }
 wait_until "$wait_limit" spy_ready || fail "no WM_STATE on the dialog"
 xdotool windowminimize "$dialog"
 wait_until "$wait_limit" iconified_then_back || fail "the dialog went through the states $(states)"

@@ -41,8 +41,8 @@ mkdir -p "$project/tiles" "$project/map"
 start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 gio open "$project/map/meadow.map" || fail "gio open found no program for the map"
-window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-[ -n "$window" ] || fail "no editor window"
+wait_for_window '^Tessellor v0\.1$' || fail "no editor window"
+window=$found_window
 editor_pid=$(xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$editor_pid/cwd")" = "$project" ] ||
   fail "the editor runs in $(readlink "/proc/$editor_pid/cwd"), not in the map's project folder"
