@@ -209,8 +209,7 @@ terminate_and_check_copy "without a question"
 # comes back together with the main window.
 start_editor
 # File menu: "n" chooses New...
-new_map_dialog_shown() { x_session_find_window '^Nouvelle carte$'; }
-choose_from_menu 15 n new_map_dialog_shown
+choose_from_menu 15 n find_window '^Nouvelle carte$'
 dialog=$found_window
 move_allowed() { xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MOVE; }
 wait_until "$wait_limit" move_allowed

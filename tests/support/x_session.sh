@@ -1,7 +1,7 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
 # tests, the guide's screenshots, the measurements): start_x_session and
 # stop_x_session, wait_until for the conditions they wait for on the display,
-# wait_for_window, wait_for_window_settled and window_box.
+# find_window, wait_for_window, wait_for_window_settled and window_box.
 
 # wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
 # until it succeeds. Returns 0 then, 1 once SECONDS have passed, and 2 as soon
@@ -50,12 +50,13 @@ x_session_window_settled() {
   [ "$x_session_looks" -ge 10 ]
 }
 
-# wait_for_window PATTERN: waits until the name of a visible window matches the
-# regular expression PATTERN and sets found_window to its id; returns 1 when
-# none comes. A search that meets a window going away fails; it is tried again.
-wait_for_window() { wait_until "$wait_limit" x_session_find_window "$1"; }
+# find_window PATTERN: whether the name of a visible window matches the regular
+# expression PATTERN; sets found_window to its id. A search that meets a window
+# going away fails at times, so callers look again: wait_for_window PATTERN
+# does until one comes, and returns 1 when none does.
+wait_for_window() { wait_until "$wait_limit" find_window "$1"; }
 
-x_session_find_window() {
+find_window() {
   found_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
   [ -n "$found_window" ]
 }
