@@ -31,7 +31,7 @@ cd "$work"
 start_editor() {
   "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
-  wait_for_window '^Tessellor v0\.1$' || fail "editor window not found"
+  wait_until -p "$editor_pid" "$wait_limit" find_window '^Tessellor v0\.1$' || fail_with_editor "editor window not found"
   window=$found_window
   # The editor centres its window once the window manager has framed it:
   # wait until the window is there.
@@ -46,6 +46,22 @@ centred() {
   read -r x y w h < <(window_box "$1" frame)
   [ $# -gt 1 ] && read -r ox oy ow oh < <(window_box "$2" frame)
   [ "$x" -eq $((ox + (ow - w) / 2)) ] && [ "$y" -eq $((oy + (oh - h) / 2)) ]
+}
+
+# Fails with MESSAGE and what the editor shows and says: whether it runs, the
+# names of the visible windows, its standard error.
+fail_with_editor() {
+  local state="the editor runs"
+  if process_ended "$editor_pid"; then
+    wait "$editor_pid"
+    state="the editor ended with exit status $?"
+    editor_pid=""
+  fi
+  local names
+  names=$(for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+  done)
+  fail "$1: $state; visible windows: $names; its standard error: $(cat "$work/stderr")"
 }
 
 # Waits for the editor to end and checks its exit code.
