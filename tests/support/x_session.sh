@@ -87,13 +87,13 @@ wait_limit=60
 
 # start_x_session FOLDER starts Xvfb (a 1280 x 1024 screen) on a free display
 # and openbox on it, exports DISPLAY, sets xvfb_pid and wm_pid for the
-# caller's clean-up, and returns 0 once the window manager runs. FOLDER receives the display number
-# (FOLDER/display) and what each program wrote on standard error
-# (FOLDER/xvfb-N.stderr, FOLDER/xdpyinfo-N.stderr, FOLDER/openbox-N.stderr
-# for attempt N). When a step
-# fails, it says on standard error which one and why, with the last lines of
-# those files, and tries once more with a new Xvfb on a new display; it
-# returns 1 when that fails too.
+# caller's clean-up, and returns 0 once the window manager runs. FOLDER
+# receives the display number (FOLDER/display) and what each program wrote on
+# standard error (FOLDER/xvfb-N.stderr, FOLDER/xdpyinfo-N.stderr,
+# FOLDER/openbox-N.stderr for attempt N). When a step fails, it says on
+# standard error which one and why, with the last lines of those files, and
+# tries once more with a new Xvfb on a new display; it returns 1 when that
+# fails too.
 start_x_session() {
   local folder=$1 attempt display=""
   for attempt in 1 2; do
