@@ -95,16 +95,21 @@ wait_limit=60
 # tries once more with a new Xvfb on a new display; it returns 1 when that
 # fails too.
 start_x_session() {
-  local folder=$1 attempt display=""
+  local folder=$1 attempt held=""
   for attempt in 1 2; do
-    if x_session_attempt "$folder" "$attempt" "$display"; then
+    if x_session_attempt "$folder" "$attempt" "$held"; then
       return 0
     fi
     x_session_report "$attempt"
-    display=$x_session_display
-    x_session_end
+    x_session_end "$wm_pid"
+    # The failed server keeps its display until the next one has taken
+    # another, which is then a new one.
+    held=$xvfb_pid
+    wm_pid=""
+    xvfb_pid=""
     [ "$attempt" = 1 ] && echo "x_session: trying again with a new Xvfb on a new display" >&2
   done
+  x_session_end "$held"
   return 1
 }
 
@@ -115,37 +120,29 @@ stop_x_session() {
   return 0  # a caller's clean-up under set -e goes on
 }
 
-# One start of Xvfb and openbox; after a former attempt on display AVOID, on a
-# free display above it. On failure, sets x_session_failure to the step that
-# failed and why, and x_session_display to the display taken, if any.
+# One start of Xvfb and openbox. The server of a failed attempt, HELD, is
+# ended once the new one has taken a display or failed to. On failure, sets
+# x_session_failure to the step that failed and why.
 x_session_attempt() {
-  local folder=$1 attempt=$2 avoid=$3 status=0
+  local folder=$1 attempt=$2 held=$3 status=0
   local xvfb_log=$folder/xvfb-$attempt.stderr wm_log=$folder/openbox-$attempt.stderr
-  local display_arg=()
-  x_session_display=""
   wm_pid=""
-  if [ -n "$avoid" ]; then
-    local number=$((avoid + 1))
-    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-      number=$((number + 1))
-    done
-    display_arg=(":$number")
-  fi
   : >"$folder/display"
-  # -displayfd: the display number is written once the server takes
-  # connections. -noreset: without it the server resets when its first client
-  # (xdpyinfo below) leaves, and drops a window manager that connects meanwhile.
-  Xvfb "${display_arg[@]}" -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+  # -displayfd: the server takes the first free display and writes its number
+  # once it takes connections. -noreset: without it the server resets when its
+  # first client (xdpyinfo below) leaves, and drops a window manager that
+  # connects meanwhile.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
     3>"$folder/display" >/dev/null 2>"$xvfb_log" &
   xvfb_pid=$!
   wait_until -p "$xvfb_pid" "$wait_limit" test -s "$folder/display" || status=$?
+  x_session_end "$held"
   if [ "$status" != 0 ]; then
     x_session_fail "Xvfb did not start" "$status" "$xvfb_pid" "it took no display"
     x_session_logs=("$xvfb_log")
     return 1
   fi
-  x_session_display=$(head -n 1 "$folder/display")
-  export DISPLAY=":$x_session_display"
+  export DISPLAY=":$(head -n 1 "$folder/display")"
   wait_until -p "$xvfb_pid" "$wait_limit" xdpyinfo >/dev/null 2>"$folder/xdpyinfo-$attempt.stderr" ||
     status=$?
   if [ "$status" != 0 ]; then
@@ -198,16 +195,12 @@ x_session_report() {
   done
 }
 
-# Ends the processes of a failed attempt and waits until they have gone, so
-# that the display they held is free again.
+# Ends the process PID of a failed attempt, if any, and waits until it has
+# gone.
 x_session_end() {
-  local pid
-  for pid in "${wm_pid:-}" "${xvfb_pid:-}"; do
-    [ -n "$pid" ] || continue
-    kill "$pid" 2>/dev/null
-    wait_until 10 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  wm_pid=""
-  xvfb_pid=""
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  wait_until 10 process_ended "$1" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  return 0
 }

@@ -43,9 +43,9 @@ expect_all_ended() {
 # Xvfb | openbox | step limit (s) | result | the reason given for each failed attempt | the stand-in's line
 cases=(
   "exits|real|60|1|Xvfb did not start: it ended with exit status 1|stand-in Xvfb: cannot start"
-  "hangs|real|3|1|Xvfb did not start: it took no display within 3 seconds|stand-in Xvfb: hangs"
+  "hangs|real|2|1|Xvfb did not start: it took no display within 2 seconds|stand-in Xvfb: hangs"
   "real|exits|60|1|openbox did not start on display :[0-9]+: it ended with exit status 1|stand-in openbox: cannot start"
-  "real|hangs|3|1|openbox did not start on display :[0-9]+: it did not announce itself within 3 seconds|stand-in openbox: hangs"
+  "real|hangs|2|1|openbox did not start on display :[0-9]+: it did not announce itself within 2 seconds|stand-in openbox: hangs"
   "once|real|60|0|Xvfb did not start: it ended with exit status 1|stand-in Xvfb: first run fails"
 )
 for row in "${cases[@]}"; do
