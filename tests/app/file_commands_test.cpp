@@ -305,20 +305,22 @@ TEST_F(FileCommandTest, ScreenshotSavesTheMapPictureAsPng)
 
 // A screenshot that lasts shows a bar in the status bar with the busy cursor,
 // repainted as it advances, and both go when it ends; a short one shows
-// nothing. In the long case the clock leaps a second at each reading, so that
-// a fast machine cannot skip the bar.
+// nothing. The clock is set so that no machine changes the outcome: in the
+// long case it leaps a second at each reading, so that a fast machine cannot
+// skip the bar, and in the short one it stands still, so that a loaded
+// machine running a sanitizer build cannot outlast the delay.
 TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
 {
     struct Case {
         const char* name;
         int width;
         int height;
-        bool clockLeaps;
+        bool clockLeaps;  // a second at each reading, or no time at all
         bool progressShown;
     };
     const Case cases[] = {
         {"255 x 255 map of random tiles, the clock leaping", 255, 255, true, true},
-        {"12 x 8 map, the clock as it runs", 12, 8, false, false},
+        {"12 x 8 map, the clock standing still", 12, 8, false, false},
     };
     int played = 0;
     for (const Case& c : cases) {
@@ -341,7 +343,11 @@ TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
         }
         ASSERT_EQ(gMapImage.width, document.width * 8);
 
-        leapSteadyClock(c.clockLeaps ? std::chrono::seconds(1) : std::chrono::seconds(0));
+        if (c.clockLeaps) {
+            leapSteadyClock(std::chrono::seconds(1));
+        } else {
+            stopSteadyClock();
+        }
         ProgressWatcher watcher;
         qApp->installEventFilter(&watcher);
         expectSaveDialog("Save as...", "", "Image (*.png)|*.png", c.progressShown ? "long" : "short");
