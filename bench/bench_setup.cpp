@@ -1,5 +1,6 @@
 #include "bench_setup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "document/map_document.h"
 #include "edit/canvas_input.h"
 #include "edit/pen_square.h"
+#include "platform/display.h"
 #include "platform/image_file.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -18,7 +20,36 @@
 
 namespace {
 
+// The map scroll area of the editor's window at its default size, inside its
+// one-pixel border, and the thickness of its scroll bars.
+constexpr int kMapAreaWidth = 751;
+constexpr int kMapAreaHeight = 426;
+constexpr int kScrollBarThickness = 16;
+
 std::string gScratchFolder;
+int gScrollX = 0;
+int gScrollY = 0;
+
+// The part of the map canvas that the map area shows: a scroll bar takes room
+// on the axis across it when the canvas is larger than the area along it, and
+// a canvas smaller than the area is centred and shown whole.
+PixelRect mapAreaVisible(CanvasId canvas)
+{
+    if (canvas != kMapCanvas) {
+        return kWholeCanvas;
+    }
+    const int canvasWidth = gDocument.width * kTileSize * gEditor.zoom;
+    const int canvasHeight = gDocument.height * kTileSize * gEditor.zoom;
+    bool across = canvasWidth > kMapAreaWidth;
+    bool down = canvasHeight > kMapAreaHeight;
+    across = across || (down && canvasWidth > kMapAreaWidth - kScrollBarThickness);
+    down = down || (across && canvasHeight > kMapAreaHeight - kScrollBarThickness);
+    const int width = kMapAreaWidth - (down ? kScrollBarThickness : 0);
+    const int height = kMapAreaHeight - (across ? kScrollBarThickness : 0);
+    gScrollX = std::clamp(gScrollX, 0, std::max(canvasWidth - width, 0));
+    gScrollY = std::clamp(gScrollY, 0, std::max(canvasHeight - height, 0));
+    return PixelRect{gScrollX, gScrollY, std::min(width, canvasWidth), std::min(height, canvasHeight)};
+}
 
 int demoTileCount()
 {
@@ -53,6 +84,9 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     createMapImage();
     createPaletteSurface(kPaletteCanvas, gTileset.width * kPaletteScale,
                          gTileset.height * kPaletteScale);
+    gScrollX = 0;
+    gScrollY = 0;
+    installCanvasPresenter(nullptr, mapAreaVisible);
     showViewOn(kMapCanvas);
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
@@ -61,7 +95,8 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     drawPalette();
     redrawAllCells();
     showView(zoom, grid);
-    return !isEmpty(gViewImage) && gViewImage.width == width * kTileSize * zoom;
+    const PixelRect shown = shownViewArea();
+    return !isEmpty(gViewImage) && shown.width > 0 && shown.height > 0;
 }
 
 void showView(int zoom, bool grid)
@@ -70,6 +105,16 @@ void showView(int zoom, bool grid)
     gEditor.gridVisible = grid ? 1 : 0;
     invalidateView();
     refreshView();
+}
+
+bool scrollMap(int dx, int dy)
+{
+    const PixelRect before = mapAreaVisible(kMapCanvas);
+    gScrollX += dx;
+    gScrollY += dy;
+    const PixelRect after = mapAreaVisible(kMapCanvas);
+    canvasAreaChanged(kMapCanvas);
+    return after.x != before.x || after.y != before.y;
 }
 
 int sendMapEvent(CanvasEventKind kind, Cell cell)
@@ -82,11 +127,15 @@ int sendMapEvent(CanvasEventKind kind, Cell cell)
 
 bool viewMatchesFullRebuild(bool withCursor)
 {
+    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    Image full;
     Image expected;
+    Image shown;
     return composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
-                           gEditor.hoverCell, expected) &&
-           expected.width == gViewImage.width && expected.height == gViewImage.height &&
-           expected.pixels == gViewImage.pixels;
+                           gEditor.hoverCell, full) &&
+           cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) &&
+           cutCanvasPicture(gViewImage, shownViewArea(), visible, shown) &&
+           expected.pixels == shown.pixels;
 }
 
 bool makeScratchFolder()

@@ -19,10 +19,10 @@ TARGETS = [
     ("pick, 255x255 x3 vs 12x8 x1", "Pick/255/255/3", "Pick/12/8/1", "<=", 2),
     ("full rebuild per step vs pen step, 255x255 x3", "PenStepFullRebuild/255/255/3",
      "PenStep/255/255/3", ">=", 100),
-    ("zoom change to x3 vs memcpy of the view", "FullRebuild/255/255/3", "Memcpy/255/255/3",
-     "<=", 3),
-    ("fill of a uniform map vs zoom change, x3", "Fill/255/255/3", "FullRebuild/255/255/3",
-     "<", 2),
+    ("zoom change to x3 vs memcpy of the whole x3 view", "ZoomChange/255/255/3", "Memcpy/255/255/3",
+     "<=", 0.1),
+    ("wheel notch at x3, 255x255 vs pen step on 12x8 x1", "ScrollStep/255/255/3", "PenStep/12/8/1",
+     "<=", 2),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:

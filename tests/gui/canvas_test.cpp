@@ -166,7 +166,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
 
     // An odd width gives rows padded beyond their pixels.
     Image image = patternImage(61, 37);
-    presentCanvas(kMapCanvas, image, {0, 0, 61, 37});
+    presentCanvas(kMapCanvas, image, {0, 0, 61, 37}, {0, 0, 61, 37});
     expectShowsPattern(canvas, QSize(61, 37), patternColour);
 
     // Larger: the image stays, the new part is white.
@@ -176,7 +176,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
 
     // The canvas paints from the buffer: a changed pixel shows once presented.
     setPixelColour(image, 3, 4, {1, 2, 3});
-    presentCanvas(kMapCanvas, image, {3, 4, 1, 1});
+    presentCanvas(kMapCanvas, image, {0, 0, 61, 37}, {3, 4, 1, 1});
     QImage shown = canvas->grab().toImage();
     EXPECT_EQ(shown.pixelColor(3, 4).rgb(), QColor(1, 2, 3).rgb());
     EXPECT_EQ(shown.pixelColor(4, 4).rgb(), patternColour(4, 4).rgb());
@@ -190,7 +190,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
             p[0] = 200, p[1] = 10, p[2] = 20, p[3] = 255;
         }
     }
-    presentCanvas(kMapCanvas, alpha, {0, 0, 10, 10});
+    presentCanvas(kMapCanvas, alpha, {0, 0, 10, 10}, {0, 0, 10, 10});
     expectShowsPattern(canvas, QSize(10, 10),
                        [](int x, int) { return x < 5 ? QColor(200, 10, 20) : QColor(Qt::white); });
 }
@@ -238,7 +238,7 @@ TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
     destroyScroller(kMapScroller);
     EXPECT_FALSE(canvasExists(kMapCanvas));
     EXPECT_TRUE(canvasExists(kPaletteCanvas));
-    presentCanvas(kMapCanvas, patternImage(4, 4), {0, 0, 4, 4});
+    presentCanvas(kMapCanvas, patternImage(4, 4), {0, 0, 4, 4}, {0, 0, 4, 4});
 }
 
 }  // namespace

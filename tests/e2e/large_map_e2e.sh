@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Drives the real editor under Xvfb with a window manager on a 1024 x 1024
+# map: Zoom*3 from the Tools menu, the mouse wheel down and (with Shift)
+# sideways to the bottom-right corner. The map area must then show exactly
+# the corner of the map's 1:1 picture (from tessellor-cli png) enlarged three
+# times; a click there paints the last cell, and Save writes it, every other
+# cell as it was.
+# Usage: large_map_e2e.sh EDITOR_BINARY CLI_BINARY DEMO_FOLDER
+set -uo pipefail
+source "$(dirname "$0")/../support/x_session.sh"
+editor=$1
+cli=$2
+demo=$3
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  stop_x_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+start_x_session "$work" || fail "Xvfb with openbox did not start"
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+mkdir -p "$work/tiles" "$work/map"
+cp "$demo/tiles/tiles.bmp" "$work/tiles/"
+cd "$work"
+
+# Neighbouring cells hold different tiles; the last cell is not tile 0, the
+# tile the pen paints with at start. corner.map holds the last 40 x 24 cells
+# of the same map, whose 1:1 picture is that of the big map's corner.
+python3 - <<'PY'
+import struct
+def write(path, name, left, top, width, height):
+    with open(path, "wb") as out:
+        out.write(name + b"\r\n" + struct.pack("<ii", width, height))
+        for y in range(top, top + height):
+            out.write(b"".join(struct.pack("<i", (x * 7 + y * 3) % 75 + 1) for x in range(left, left + width)))
+write("map/huge.map", b"huge", 0, 0, 1024, 1024)
+write("corner.map", b"corner", 1024 - 40, 1024 - 24, 40, 24)
+PY
+cp map/huge.map original.map
+# The map's last 260 x 150 pixels at 1:1: enough for the whole map area at x3.
+"$cli" png corner.map -o corner.png --tiles tiles/tiles.bmp || fail "tessellor-cli png"
+convert corner.png -crop 260x150+60+42 +repage -depth 8 rgb:corner.rgb || fail "convert"
+
+"$editor" map/huge.map 2>"$work/stderr" &
+editor_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
+[ -n "$window" ] || fail "editor window not found"
+# The editor centres its window once the window manager has framed it.
+before=""
+for _ in $(seq 50); do
+  now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
+  [ -n "$before" ] && [ "$now" = "$before" ] && break
+  before=$now
+  sleep 0.2
+done
+origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+
+# Tools menu: from nothing chosen, the sixth Down reaches Zoom*3 past Pen,
+# Square, Fill, Zoom*1 and Zoom*2.
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool mousemove $((origin_x + 60)) $((origin_y + 10)) click 1
+sleep 0.6
+for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
+xdotool key Return
+sleep 0.6
+
+# The wheel scrolls three cells, 72 pixels at x3, per notch: 400 notches go
+# past the end of both 24,576-pixel scroll ranges.
+xdotool mousemove $((origin_x + 420)) $((origin_y + 260))
+sleep 0.2
+xdotool mousemove $((origin_x + 424)) $((origin_y + 264))
+xdotool click --repeat 400 --delay 2 5
+xdotool keydown shift
+xdotool click --repeat 400 --delay 2 5
+xdotool keyup shift
+
+# Finds the corner of the x3 view in the window and compares the whole map
+# area with it; prints "X Y" of the area's bottom-right corner (exclusive) in
+# the window when every pixel is right, or the reason on standard error.
+check_corner() {
+  import -window "$window" -depth 8 rgb:shot.rgb 2>/dev/null || return 1
+  python3 - "$width" "$height" <<'PY'
+import sys
+width, height = int(sys.argv[1]), int(sys.argv[2])
+shot = open("shot.rgb", "rb").read()
+corner = open("corner.rgb", "rb").read()
+cw, ch = 260, 150
+# The x3 view of the corner: every map pixel a 3 x 3 block.
+rows = []
+for y in range(ch):
+    line = corner[y * cw * 3:(y + 1) * cw * 3]
+    wide = b"".join(line[x * 3:x * 3 + 3] * 3 for x in range(cw))
+    rows += [wide] * 3
+vw_max, vh_max = cw * 3, ch * 3
+# The last 120 x 60 pixels of the view, looked for in the window.
+bw, bh = 120, 60
+block = [r[(vw_max - bw) * 3:] for r in rows[vh_max - bh:]]
+found = None
+for y in range(height - bh + 1):
+    row = shot[y * width * 3:(y + 1) * width * 3]
+    start = row.find(block[0])
+    while start >= 0 and found is None:
+        if start % 3 == 0:
+            x = start // 3
+            if all(shot[(y + k) * width * 3 + x * 3:(y + k) * width * 3 + (x + bw) * 3] == block[k]
+                   for k in range(bh)):
+                found = (x + bw, y + bh)
+        start = row.find(block[0], start + 1)
+    if found:
+        break
+if not found:
+    sys.exit("the window does not show the corner of the map at x3")
+right, bottom = found
+# The map area's viewport starts 47 pixels from the window's left edge and is
+# 751 x 426 pixels less the scroll bars' thickness.
+bar = 751 - (right - 47)
+if not 8 <= bar <= 30:
+    sys.exit("the map area's right edge lies at %d" % right)
+vw, vh = 751 - bar, 426 - bar
+bad = 0
+for k in range(vh):
+    y = bottom - vh + k
+    shown = shot[y * width * 3 + (right - vw) * 3:y * width * 3 + right * 3]
+    if shown != rows[vh_max - vh + k][(vw_max - vw) * 3:]:
+        bad += 1
+if bad:
+    sys.exit("%d of the map area's %d rows differ from the view" % (bad, vh))
+print(right, bottom)
+PY
+}
+
+corner=""
+for _ in $(seq 120); do
+  corner=$(check_corner 2>"$work/why") && break
+  corner=""
+  sleep 0.5
+done
+[ -n "$corner" ] || fail "$(cat "$work/why")"
+read -r right bottom <<<"$corner"
+
+# The pen paints the last cell, whose 24 x 24 pixels end at the corner.
+xdotool mousemove $((origin_x + right - 40)) $((origin_y + bottom - 40))
+sleep 0.2
+xdotool mousemove $((origin_x + right - 12)) $((origin_y + bottom - 12))
+sleep 0.2
+xdotool click 1
+sleep 0.5
+# File menu: "s" chooses Save.
+xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
+sleep 0.6
+xdotool key s
+for _ in $(seq 100); do cmp -s original.map map/huge.map || break; sleep 0.1; done
+python3 - <<'PY' || fail "the saved map is not the map with its last cell painted"
+import struct, sys
+before = open("original.map", "rb").read()
+after = open("map/huge.map", "rb").read()
+last = len(before) - 4
+if len(after) != len(before) or after[:last] != before[:last]:
+    sys.exit("cells other than the last one changed")
+if struct.unpack("<i", after[last:])[0] != 0:
+    sys.exit("the last cell holds %d" % struct.unpack("<i", after[last:])[0])
+PY
+xdotool key --window "$window" alt+F4
+for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not close"
+wait "$editor_pid" || fail "the editor failed: $(cat "$work/stderr")"
+editor_pid=""
+echo "large map end-to-end: all checks passed"
