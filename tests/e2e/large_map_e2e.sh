@@ -26,16 +26,18 @@ mkdir -p "$work/tiles" "$work/map"
 cp "$demo/tiles/tiles.bmp" "$work/tiles/"
 cd "$work"
 
-# Neighbouring cells hold different tiles; the last cell is not tile 0, the
-# tile the pen paints with at start. corner.map holds the last 40 x 24 cells
-# of the same map, whose 1:1 picture is that of the big map's corner.
+# Cells hold pseudo-random tiles, so that no part of the view repeats
+# elsewhere, never tile 0, the tile the pen paints with at start. corner.map
+# holds the last 40 x 24 cells of the same map, whose 1:1 picture is that of
+# the big map's corner.
 python3 - <<'PY'
 import struct
 def write(path, name, left, top, width, height):
     with open(path, "wb") as out:
         out.write(name + b"\r\n" + struct.pack("<ii", width, height))
         for y in range(top, top + height):
-            out.write(b"".join(struct.pack("<i", (x * 7 + y * 3) % 75 + 1) for x in range(left, left + width)))
+            out.write(b"".join(struct.pack("<i", (x * 73856093 ^ y * 19349663) % 74 + 1)
+                               for x in range(left, left + width)))
 write("map/huge.map", b"huge", 0, 0, 1024, 1024)
 write("corner.map", b"corner", 1024 - 40, 1024 - 24, 40, 24)
 PY
@@ -71,14 +73,15 @@ xdotool key Return
 sleep 0.6
 
 # The wheel scrolls three cells, 72 pixels at x3, per notch: 400 notches go
-# past the end of both 24,576-pixel scroll ranges.
+# past the end of both 24,576-pixel scroll ranges. Sideways first: the last
+# steps downwards each bring a strip of new cells into view.
 xdotool mousemove $((origin_x + 420)) $((origin_y + 260))
 sleep 0.2
 xdotool mousemove $((origin_x + 424)) $((origin_y + 264))
-xdotool click --repeat 400 --delay 2 5
 xdotool keydown shift
 xdotool click --repeat 400 --delay 2 5
 xdotool keyup shift
+xdotool click --repeat 400 --delay 2 5
 
 # Finds the corner of the x3 view in the window and compares the whole map
 # area with it; prints "X Y" of the area's bottom-right corner (exclusive) in
