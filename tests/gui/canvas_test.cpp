@@ -195,6 +195,46 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
                        [](int x, int) { return x < 5 ? QColor(200, 10, 20) : QColor(Qt::white); });
 }
 
+std::vector<PixelRect> gToldAreas;
+
+// A picture that holds part of the canvas wrapped around its edges shows
+// there, white elsewhere; every scroll and resize says what is now in view.
+TEST_F(CanvasTest, ShowsAWrappedPictureInItsAreaAndTellsWhatComesIntoView)
+{
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 300, 200, false);
+    placeScroller(kMapScroller, {46, 28, 122, 92});
+    gToldAreas.clear();
+    listenToCanvasAreas([](CanvasId canvas) {
+        if (canvas == kMapCanvas) {
+            gToldAreas.push_back(visibleCanvasArea(kMapCanvas));
+        }
+    });
+    QWidget* canvas = canvasWidget(kMapCanvas);
+    const QSize viewport = scrollAreaWidget(kMapScroller)->viewport()->size();
+    const PixelRect first = visibleCanvasArea(kMapCanvas);
+    EXPECT_EQ((std::vector<int>{first.x, first.y, first.width, first.height}),
+              (std::vector<int>{0, 0, viewport.width(), viewport.height()}));
+
+    // Canvas pixel (x, y) of the area is image pixel (x mod 40, y mod 30).
+    const PixelRect area{50, 20, 80, 60};
+    const Image picture = patternImage(40, 30);
+    presentCanvas(kMapCanvas, picture, area, area);
+    expectShowsPattern(canvas, canvas->size(), [](int x, int y) {
+        const bool inArea = x >= 50 && x < 130 && y >= 20 && y < 80;
+        return inArea ? patternColour(x % 40, y % 30) : QColor(Qt::white);
+    });
+
+    scrollAreaWidget(kMapScroller)->horizontalScrollBar()->setValue(17);
+    scrollAreaWidget(kMapScroller)->verticalScrollBar()->setValue(5);
+    placeScroller(kMapScroller, {46, 28, 140, 100});
+    listenToCanvasAreas(nullptr);
+    ASSERT_GE(gToldAreas.size(), 3u);
+    const QSize larger = scrollAreaWidget(kMapScroller)->viewport()->size();
+    const PixelRect last = gToldAreas.back();
+    EXPECT_EQ((std::vector<int>{last.x, last.y, last.width, last.height}),
+              (std::vector<int>{17, 5, larger.width(), larger.height()}));
+}
+
 TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
 {
     createScroller(kMapScroller, kMapCanvas, 46, 28, 96, 64, true);

@@ -245,6 +245,23 @@ Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell
     return view;
 }
 
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect)
+{
+    // The cells under `rect` and one more on every side: a grid line or box
+    // outline inside `rect` belongs to one of them.
+    const int edge = 8 * zoom;
+    const int left = std::max(rect.x / edge - 1, 0);
+    const int top = std::max(rect.y / edge - 1, 0);
+    const int right = std::min((rect.x + rect.width + edge - 1) / edge + 1, mapImage.width / 8);
+    const int bottom = std::min((rect.y + rect.height + edge - 1) / edge + 1, mapImage.height / 8);
+    Image cells;
+    EXPECT_TRUE(cutRect(mapImage, left * 8, top * 8, (right - left) * 8, (bottom - top) * 8, cells));
+    const Image view = expectedView(cells, zoom, grid, cursor, Cell{hover.x - left, hover.y - top});
+    Image part;
+    EXPECT_TRUE(cutRect(view, rect.x - left * edge, rect.y - top * edge, rect.width, rect.height, part));
+    return part;
+}
+
 Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t tile)
 {
     Image palette = surface;

@@ -36,6 +36,10 @@ Image expectedMapImage(const TileGrid& tiles, const Image& sheet);
 // the cursor box's three outlines at `hover` when `cursor`.
 Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover);
 
+// The view pixels `rect` of expectedView, worked out from the cells around
+// them alone, so that the view of a map of any size can be checked part by part.
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect);
+
 // `surface` after the sheet, enlarged three times, is drawn over it and the
 // selection box is drawn for `tile`.
 Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t tile);
