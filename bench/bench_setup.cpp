@@ -1,6 +1,7 @@
 #include "bench_setup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -95,6 +96,9 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     drawPalette();
     redrawAllCells();
     showView(zoom, grid);
+    // The middle of the map, where the edits happen, is in view.
+    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    scrollMap(width * kTileSize * zoom / 2 - visible.width / 2, height * kTileSize * zoom / 2 - visible.height / 2);
     const PixelRect shown = shownViewArea();
     return !isEmpty(gViewImage) && shown.width > 0 && shown.height > 0;
 }
@@ -131,11 +135,18 @@ bool viewMatchesFullRebuild(bool withCursor)
     Image full;
     Image expected;
     Image shown;
-    return composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
-                           gEditor.hoverCell, full) &&
-           cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) &&
-           cutCanvasPicture(gViewImage, shownViewArea(), visible, shown) &&
-           expected.pixels == shown.pixels;
+    if (!composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
+                         gEditor.hoverCell, full) ||
+        !cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) ||
+        !cutCanvasPicture(gViewImage, shownViewArea(), visible, shown)) {
+        return false;
+    }
+    for (int y = 0; y < visible.height; ++y) {
+        if (std::memcmp(pixelAt(expected, 0, y), pixelAt(shown, 0, y), static_cast<std::size_t>(visible.width) * 3) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool makeScratchFolder()

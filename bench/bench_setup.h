@@ -25,7 +25,8 @@ std::int32_t variedTile(int x, int y);
 
 // Makes gDocument a new width x height map with the content given and
 // opens it as the editor opens a new map: map image, palette, every cell
-// drawn, Pen active; then shows it at `zoom` with the grid as given.
+// drawn, Pen active; then shows it at `zoom` with the grid as given, the
+// map area scrolled to the middle of the map.
 bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid);
 
 // The render half of the zoom and grid commands: the view rebuilt at `zoom`

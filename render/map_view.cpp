@@ -303,7 +303,9 @@ void drawCursorBox(Cell cell, Span& span)
     const std::int64_t edge = cellEdge(gView.zoom);
     const std::int64_t left = cell.x * edge;
     const std::int64_t top = cell.y * edge;
-    forEachRingPiece(areaOfCells(gView.window), [&](PixelRect piece, int ringX, int ringY) {
+    Span box;
+    addToSpan(box, left, top, left + edge, top + edge);
+    forEachRingPiece(clipSpan(box, areaOfCells(gView.window)), [&](PixelRect piece, int ringX, int ringY) {
         drawBoxOutlines(gViewImage, left - piece.x + ringX, top - piece.y + ringY, edge,
                         PixelRect{ringX, ringY, piece.width, piece.height});
     });
