@@ -25,7 +25,7 @@ namespace {
 // one-pixel border, and the thickness of its scroll bars.
 constexpr int kMapAreaWidth = 751;
 constexpr int kMapAreaHeight = 426;
-constexpr int kScrollBarThickness = 16;
+constexpr int kScrollBarThickness = 14;
 
 std::string gScratchFolder;
 int gScrollX = 0;

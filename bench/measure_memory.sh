@@ -91,9 +91,14 @@ measure_tiled() {
   pids+=("$pid")
   window=$(timeout 60 xdotool search --sync --onlyvisible --name 'big\.tmx' | head -n 1)
   sleep 3
-  local rss_x1=$(($(status_kb "$pid" VmRSS) * 1024))
+  local rss_x1=$(($(status_kb "$pid" VmRSS) * 1024)) before
+  before=$(window_shot "$window")
   for _ in 1 2 3; do xdotool key --window "$window" ctrl+equal; sleep 0.5; done
   sleep 3
+  if [ "$(window_shot "$window")" = "$before" ]; then
+    echo "Tiled's window did not change: not zoomed in?" >&2
+    exit 1
+  fi
   echo "$rss_x1 $(($(status_kb "$pid" VmHWM) * 1024)) $(($(status_kb "$pid" VmRSS) * 1024))"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -4,22 +4,38 @@
 
 namespace {
 
-// The line from (x1, y1) to (x2, y2) where it lies inside `clip`.
-void drawLineInside(Image& image, PixelRect clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+// Inclusive bounds that lines are clipped to.
+struct Bounds {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = -1;
+    std::int64_t bottom = -1;
+};
+
+// The line from (x1, y1) to (x2, y2) where it lies inside `bounds`.
+void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                     std::int64_t y2, Rgb colour)
 {
     if (x1 != x2 && y1 != y2) {
         return;
     }
-    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), clip.x);
-    const std::int64_t right = std::min<std::int64_t>(std::max(x1, x2), std::int64_t{clip.x} + clip.width - 1);
-    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), clip.y);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), std::int64_t{clip.y} + clip.height - 1);
+    const std::int64_t left = std::max(std::min(x1, x2), bounds.left);
+    const std::int64_t right = std::min(std::max(x1, x2), bounds.right);
+    const std::int64_t top = std::max(std::min(y1, y2), bounds.top);
+    const std::int64_t bottom = std::min(std::max(y1, y2), bounds.bottom);
     if (left > right || top > bottom) {
         return;
     }
     drawLine(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
              static_cast<int>(bottom), colour);
+}
+
+// The pixels of `image` inside `clip`.
+Bounds boundsInside(const Image& image, PixelRect clip)
+{
+    return Bounds{std::max<std::int64_t>(clip.x, 0), std::max<std::int64_t>(clip.y, 0),
+                  std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width) - 1,
+                  std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height) - 1};
 }
 
 PixelRect wholeImage(const Image& image)
@@ -32,7 +48,7 @@ PixelRect wholeImage(const Image& image)
 void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                      std::int64_t y2, Rgb colour)
 {
-    drawLineInside(image, wholeImage(image), x1, y1, x2, y2, colour);
+    drawLineInside(image, boundsInside(image, wholeImage(image)), x1, y1, x2, y2, colour);
 }
 
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge)
@@ -43,15 +59,10 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
                      PixelRect clip)
 {
-    const std::int64_t clipLeft = std::max(clip.x, 0);
-    const std::int64_t clipTop = std::max(clip.y, 0);
-    const std::int64_t clipRight = std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width);
-    const std::int64_t clipBottom = std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height);
-    if (clipLeft >= clipRight || clipTop >= clipBottom) {
+    const Bounds bounds = boundsInside(image, clip);
+    if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
         return;
     }
-    const PixelRect inside{static_cast<int>(clipLeft), static_cast<int>(clipTop),
-                           static_cast<int>(clipRight - clipLeft), static_cast<int>(clipBottom - clipTop)};
     const Rgb colours[3] = {kBoxBlack, kBoxWhite, kBoxBlack};
     for (std::int64_t k = 0; k < 3; ++k) {
         const std::int64_t x1 = left + k;
@@ -59,9 +70,9 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
         const std::int64_t x2 = left + edge - k;
         const std::int64_t y2 = top + edge - k;
         const Rgb colour = colours[k];
-        drawLineInside(image, inside, x1, y1, x2, y1, colour);  // top
-        drawLineInside(image, inside, x1, y1, x1, y2, colour);  // left
-        drawLineInside(image, inside, x2, y2, x2, y1, colour);  // right, drawn upwards
-        drawLineInside(image, inside, x2, y2, x1, y2, colour);  // bottom, drawn leftwards
+        drawLineInside(image, bounds, x1, y1, x2, y1, colour);  // top
+        drawLineInside(image, bounds, x1, y1, x1, y2, colour);  // left
+        drawLineInside(image, bounds, x2, y2, x2, y1, colour);  // right, drawn upwards
+        drawLineInside(image, bounds, x2, y2, x1, y2, colour);  // bottom, drawn leftwards
     }
 }

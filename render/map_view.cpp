@@ -37,6 +37,11 @@ bool sameRange(const CellRange& a, const CellRange& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+bool sameRect(PixelRect a, PixelRect b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 bool containsCell(const CellRange& cells, std::int64_t x, std::int64_t y)
 {
     return x >= cells.left && x < cells.right && y >= cells.top && y < cells.bottom;
@@ -54,7 +59,13 @@ struct ViewRecord {
     int viewHeight = 0;
     int ringSlotsWide = 0;  // cells that gViewImage has room for
     int ringSlotsHigh = 0;
+    int ringPixelsWide = 0;  // map image pixels that gViewImage has room for
+    int ringPixelsHigh = 0;
     CellRange window;                   // the cells that gViewImage holds
+    PixelRect windowArea;               // their view pixels
+    PixelRect windowPixels;             // their map image pixels
+    Cell windowSlot;                    // the cell slot that holds the window's top-left cell
+    PixelRect visible;                  // the visible part they were chosen for
     std::vector<std::uint8_t> changed;  // per cell slot of gViewImage, row after row
     std::vector<Cell> changedCells;     // the map cells flagged in `changed`
     bool boxShown = false;
@@ -233,21 +244,33 @@ PixelRect areaOfCells(const CellRange& cells)
                      static_cast<int>(bottom - top)};
 }
 
-// Calls visit(piece, ringX, ringY) for every part of the view rectangle
-// `rect` that lies in one piece of gViewImage, around whose edges the view
-// wraps: the piece's top-left is pixel (ringX, ringY) of gViewImage.
-template <typename Visit>
-void forEachRingPiece(PixelRect rect, Visit visit)
+void setWindow(const CellRange& cells, PixelRect visible)
 {
-    const int ringWidth = gViewImage.width;
-    const int ringHeight = gViewImage.height;
+    gView.window = cells;
+    gView.windowArea = areaOfCells(cells);
+    const PixelRect area = gView.windowArea;
+    gView.windowPixels = PixelRect{area.x / gView.zoom, area.y / gView.zoom, area.width / gView.zoom,
+                                   area.height / gView.zoom};
+    if (!isEmptyRange(cells)) {
+        gView.windowSlot = Cell{cells.left % gView.ringSlotsWide, cells.top % gView.ringSlotsHigh};
+    }
+    gView.visible = visible;
+}
+
+// Calls visit(piece, ringX, ringY) for every part of `rect` that lies in one
+// piece of gViewImage, around whose edges the view wraps: the piece's
+// top-left is at (ringX, ringY) of gViewImage. Rectangles and ring are in
+// the same unit, view pixels or map image pixels.
+template <typename Visit>
+void forEachRingPiece(PixelRect rect, int ringWidth, int ringHeight, Visit visit)
+{
     const int right = rect.x + rect.width;
     const int bottom = rect.y + rect.height;
     for (int y = rect.y; y < bottom;) {
-        const int ringY = y % ringHeight;
+        const int ringY = y < ringHeight ? y : y % ringHeight;
         const int rows = std::min(ringHeight - ringY, bottom - y);
         for (int x = rect.x; x < right;) {
-            const int ringX = x % ringWidth;
+            const int ringX = x < ringWidth ? x : x % ringWidth;
             const int columns = std::min(ringWidth - ringX, right - x);
             visit(PixelRect{x, y, columns, rows}, ringX, ringY);
             x += columns;
@@ -257,28 +280,26 @@ void forEachRingPiece(PixelRect rect, Visit visit)
 }
 
 // Makes the view of the map image's pixels [x0, x1) x [y0, y1) where it lies
-// in the window, and adds what it made to `span`.
+// in the window, and adds what it made to `span`. The window and the wrap of
+// gViewImage lie on whole map image pixels.
 void composePixels(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Span& span)
 {
-    const PixelRect window = areaOfCells(gView.window);
-    const std::int64_t zoom = gView.zoom;
-    const std::int64_t left = std::max<std::int64_t>(x0 * zoom, window.x);
-    const std::int64_t top = std::max<std::int64_t>(y0 * zoom, window.y);
-    const std::int64_t right = std::min<std::int64_t>(x1 * zoom, std::int64_t{window.x} + window.width);
-    const std::int64_t bottom = std::min<std::int64_t>(y1 * zoom, std::int64_t{window.y} + window.height);
+    const PixelRect window = gView.windowPixels;
+    const std::int64_t left = std::max<std::int64_t>(x0, window.x);
+    const std::int64_t top = std::max<std::int64_t>(y0, window.y);
+    const std::int64_t right = std::min<std::int64_t>(x1, std::int64_t{window.x} + window.width);
+    const std::int64_t bottom = std::min<std::int64_t>(y1, std::int64_t{window.y} + window.height);
     if (left >= right || top >= bottom) {
         return;
     }
-    // The window and the wrap of gViewImage lie on whole map pixels, so every
-    // piece is whole map pixels too.
     const PixelRect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                          static_cast<int>(bottom - top)};
-    forEachRingPiece(rect, [zoom](PixelRect piece, int ringX, int ringY) {
-        const int z = static_cast<int>(zoom);
-        enlargeBlock(gMapImage, gViewImage, z, gView.grid, piece.x / z, piece.y / z,
-                     (piece.x + piece.width) / z, (piece.y + piece.height) / z, ringX, ringY);
+    const int zoom = gView.zoom;
+    forEachRingPiece(rect, gView.ringPixelsWide, gView.ringPixelsHigh, [zoom](PixelRect piece, int ringX, int ringY) {
+        enlargeBlock(gMapImage, gViewImage, zoom, gView.grid, piece.x, piece.y, piece.x + piece.width,
+                     piece.y + piece.height, ringX * zoom, ringY * zoom);
     });
-    addRectToSpan(span, rect);
+    addToSpan(span, left * zoom, top * zoom, right * zoom - 1, bottom * zoom - 1);
 }
 
 void composeCells(const CellRange& cells, Span& span)
@@ -305,11 +326,29 @@ void drawCursorBox(Cell cell, Span& span)
     const std::int64_t top = cell.y * edge;
     Span box;
     addToSpan(box, left, top, left + edge, top + edge);
-    forEachRingPiece(clipSpan(box, areaOfCells(gView.window)), [&](PixelRect piece, int ringX, int ringY) {
+    forEachRingPiece(clipSpan(box, gView.windowArea), gViewImage.width, gViewImage.height,
+                     [&](PixelRect piece, int ringX, int ringY) {
         drawBoxOutlines(gViewImage, left - piece.x + ringX, top - piece.y + ringY, edge,
                         PixelRect{ringX, ringY, piece.width, piece.height});
     });
     addToSpan(span, left, top, left + edge, top + edge);
+}
+
+// The slot of gViewImage that holds cell `at` of a window starting at `first`
+// in slot `firstSlot`, of `slots`: the window is never wider than the slots.
+int slotOf(int at, int first, int firstSlot, int slots)
+{
+    const int slot = at - first + firstSlot;
+    return slot < slots ? slot : slot - slots;
+}
+
+// The flag in gView.changed of a cell in the window: that of the cell slot
+// of gViewImage that holds it.
+std::uint8_t& changedFlag(int x, int y)
+{
+    const int slotX = slotOf(x, gView.window.left, gView.windowSlot.x, gView.ringSlotsWide);
+    const int slotY = slotOf(y, gView.window.top, gView.windowSlot.y, gView.ringSlotsHigh);
+    return gView.changed[static_cast<std::size_t>(slotY) * gView.ringSlotsWide + slotX];
 }
 
 // Clears only the flags that are set, so that a refresh after a one-cell edit
@@ -317,8 +356,7 @@ void drawCursorBox(Cell cell, Span& span)
 void forgetChanges()
 {
     for (const Cell& cell : gView.changedCells) {
-        gView.changed[static_cast<std::size_t>(cell.y % gView.ringSlotsHigh) * gView.ringSlotsWide +
-                      cell.x % gView.ringSlotsWide] = 0;
+        changedFlag(cell.x, cell.y) = 0;
     }
     gView.changedCells.clear();
 }
@@ -331,8 +369,7 @@ void forgetChangesOutside(const CellRange& cells)
         if (containsCell(cells, cell.x, cell.y)) {
             return false;
         }
-        gView.changed[static_cast<std::size_t>(cell.y % gView.ringSlotsHigh) * gView.ringSlotsWide +
-                      cell.x % gView.ringSlotsWide] = 0;
+        changedFlag(cell.x, cell.y) = 0;
         return true;
     };
     std::erase_if(gView.changedCells, outside);
@@ -389,16 +426,20 @@ bool fitsRing(const CellRange& cells)
 // False when the new window does not fit gViewImage, which must be rebuilt.
 bool followArea(PixelRect visible, Span& span)
 {
+    if (sameRect(visible, gView.visible)) {
+        return true;
+    }
     const CellRange next = windowFor(visible);
     const CellRange previous = gView.window;
     if (sameRange(next, previous)) {
+        gView.visible = visible;
         return true;
     }
     if (!fitsRing(next)) {
         return false;
     }
     forgetChangesOutside(next);
-    gView.window = next;
+    setWindow(next, visible);
     const bool overlap = next.left < previous.right && previous.left < next.right &&
                          next.top < previous.bottom && previous.top < next.bottom;
     if (!overlap) {
@@ -435,7 +476,7 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight, PixelRect v
     const CellRange window = windowFor(visible);
     if (isEmptyRange(window)) {
         // Nothing in view: nothing to make until the canvas shows something.
-        gView.window = CellRange{};
+        setWindow(CellRange{}, visible);
         gView.ringSlotsWide = 0;
         gView.ringSlotsHigh = 0;
         gView.changedCells.clear();
@@ -458,7 +499,9 @@ bool rebuildView(int zoom, bool grid, int viewWidth, int viewHeight, PixelRect v
     }
     gView.ringSlotsWide = slotsWide;
     gView.ringSlotsHigh = slotsHigh;
-    gView.window = window;
+    gView.ringPixelsWide = ringWidth / zoom;
+    gView.ringPixelsHigh = ringHeight / zoom;
+    setWindow(window, visible);
     gView.changedCells.clear();
     Span made;
     composeCells(window, made);
@@ -477,14 +520,14 @@ bool rebuildForArea(PixelRect visible, Span& span)
     if (!rebuildView(gView.zoom, gView.grid, gView.viewWidth, gView.viewHeight, visible)) {
         return false;
     }
-    addRectToSpan(span, areaOfCells(gView.window));
+    addRectToSpan(span, gView.windowArea);
     return true;
 }
 
 // Shows the window on the canvas, of which `span` changed.
 void showWindow(const Span& span)
 {
-    gShownArea = areaOfCells(gView.window);
+    gShownArea = gView.windowArea;
     if (gViewCanvas) {
         presentCanvas(*gViewCanvas, gViewImage, gShownArea, clipSpan(span, gShownArea));
     }
@@ -516,7 +559,7 @@ bool refresh(bool withCursor)
         if (!rebuildView(zoom, grid, viewWidth, viewHeight, visible)) {
             return false;
         }
-        addRectToSpan(changed, areaOfCells(gView.window));
+        addRectToSpan(changed, gView.windowArea);
     } else {
         if (gView.boxShown) {
             eraseBox(gView.box, changed);
@@ -580,9 +623,8 @@ void markCellChanged(int x, int y)
     if (!gView.valid || !containsCell(gView.window, x, y)) {
         return;
     }
-    const std::size_t index = static_cast<std::size_t>(y % gView.ringSlotsHigh) * gView.ringSlotsWide +
-                              x % gView.ringSlotsWide;
-    if (gView.changed[index] != 0) {
+    std::uint8_t& flag = changedFlag(x, y);
+    if (flag != 0) {
         return;
     }
     // Most of the window changed: one rebuild of it costs less.
@@ -592,7 +634,7 @@ void markCellChanged(int x, int y)
         gView.valid = false;
         return;
     }
-    gView.changed[index] = 1;
+    flag = 1;
     gView.changedCells.push_back(Cell{x, y});
 }
 
