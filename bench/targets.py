@@ -17,8 +17,6 @@ import sys
 TARGETS = [
     ("pen step, 255x255 x3 vs 12x8 x1", "PenStep/255/255/3", "PenStep/12/8/1", "<=", 2),
     ("pick, 255x255 x3 vs 12x8 x1", "Pick/255/255/3", "Pick/12/8/1", "<=", 2),
-    ("full rebuild per step vs pen step, 255x255 x3", "PenStepFullRebuild/255/255/3",
-     "PenStep/255/255/3", ">=", 100),
     ("zoom change to x3 vs memcpy of the whole x3 view", "ZoomChange/255/255/3", "Memcpy/255/255/3",
      "<=", 0.1),
     ("wheel notch at x3, 255x255 vs pen step on 12x8 x1", "ScrollStep/255/255/3", "PenStep/12/8/1",

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/gui.h"
 #include "shell/qt_gui_state.h"
