@@ -49,59 +49,64 @@ wait_for_rss() {
   return 1
 }
 
-# Starts the editor on map/$1.map, waits until it holds its map image, chooses
-# Tools > Zoom*3 and lets it settle; prints "VmRSS-at-x1 VmHWM VmRSS-at-x3".
-measure_editor() {
-  local side=$2 pid window before
-  "$editor" "map/$1.map" &
-  pid=$!
-  pids+=("$pid")
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-  wait_for_rss "$pid" $((side * 8 * side * 8 * 3))
-  sleep 2
-  local rss_x1=$(($(status_kb "$pid" VmRSS) * 1024))
+# Process $1, whose window is $2, zoomed by the command that follows: prints
+# "VmRSS-before VmHWM VmRSS-after" once it has settled, and ends the process;
+# fails when the window did not change.
+measure_zoom() {
+  local pid=$1 window=$2 rss before
+  shift 2
+  rss=$(($(status_kb "$pid" VmRSS) * 1024))
   before=$(window_shot "$window")
-  # Tools menu: the first menu, then Right; from nothing chosen, the sixth
-  # Down reaches Zoom*3 past Pen, Square, Fill, Zoom*1 and Zoom*2.
+  "$@"
+  sleep 3
+  if [ "$(window_shot "$window")" = "$before" ]; then
+    echo "the window of $pid did not change: not zoomed?" >&2
+    exit 1
+  fi
+  echo "$rss $(($(status_kb "$pid" VmHWM) * 1024)) $(($(status_kb "$pid" VmRSS) * 1024))"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+# Tools menu: the first menu, then Right; from nothing chosen, the sixth Down
+# reaches Zoom*3 past Pen, Square, Fill, Zoom*1 and Zoom*2.
+choose_zoom3() {
   local origin_x origin_y
-  origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-  origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  origin_x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+  origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
   xdotool mousemove $((origin_x + 12)) $((origin_y + 10)) click 1
   sleep 0.5
   xdotool key Right; sleep 0.3
   for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done
   xdotool key Return
   xdotool mousemove $((origin_x + 400)) $((origin_y + 490))
-  sleep 3
-  if [ "$(window_shot "$window")" = "$before" ]; then
-    echo "the editor's window did not change: Zoom*3 not chosen?" >&2
-    exit 1
-  fi
-  echo "$rss_x1 $(($(status_kb "$pid" VmHWM) * 1024)) $(($(status_kb "$pid" VmRSS) * 1024))"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
 }
 
-# Starts Tiled on map/big.tmx, zooms in three steps from 100 % (150, 200,
-# 300 %), lets it settle; prints "VmRSS-at-100% VmHWM VmRSS-at-300%".
+# Tiled's zoom goes from 100 % to 150, 200 and 300 %.
+zoom_tiled_in() {
+  for _ in 1 2 3; do xdotool key --window "$1" ctrl+equal; sleep 0.5; done
+}
+
+# The editor on map/$1.map, once it holds the map image of its $2 x $2 cells,
+# zoomed to x3.
+measure_editor() {
+  "$editor" "map/$1.map" &
+  local pid=$! window
+  pids+=("$pid")
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
+  wait_for_rss "$pid" $(($2 * 8 * $2 * 8 * 3))
+  sleep 2
+  measure_zoom "$pid" "$window" choose_zoom3 "$window"
+}
+
+# Tiled on map/big.tmx, zoomed to 300 %.
 measure_tiled() {
-  local pid window
   tiled map/big.tmx >/dev/null 2>&1 &
-  pid=$!
+  local pid=$! window
   pids+=("$pid")
   window=$(timeout 60 xdotool search --sync --onlyvisible --name 'big\.tmx' | head -n 1)
   sleep 3
-  local rss_x1=$(($(status_kb "$pid" VmRSS) * 1024)) before
-  before=$(window_shot "$window")
-  for _ in 1 2 3; do xdotool key --window "$window" ctrl+equal; sleep 0.5; done
-  sleep 3
-  if [ "$(window_shot "$window")" = "$before" ]; then
-    echo "Tiled's window did not change: not zoomed in?" >&2
-    exit 1
-  fi
-  echo "$rss_x1 $(($(status_kb "$pid" VmHWM) * 1024)) $(($(status_kb "$pid" VmRSS) * 1024))"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  measure_zoom "$pid" "$window" zoom_tiled_in "$window"
 }
 
 echo "== tessellor and Tiled under Xvfb, one display"
