@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -142,18 +143,33 @@ void expectCanvasShowsTheView(bool cursor)
 }
 
 // A 1024 x 1024 map at every zoom, scrolled by its scroll bars to both ends
-// and between, in a window of two sizes, painted where it is scrolled to.
+// and between, in a window of two sizes, filled and painted where it is
+// scrolled to.
 TEST_F(EditorTest, LargeMapShowsItsViewAtEveryZoomWhereverItScrolls)
 {
     writeMap("map/big.map", "big", 1024, 1024, 1);
     startEditor("map/big.map");
+    QScrollArea* area = scrollAreaWidget(kMapScroller);
+    // At x3, scrolled to the end, a fill changes every cell of the uniform map.
+    sendCommand(kCommandZoom3);
+    sendCommand(kCommandFill);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    handlePendingEvents();
+    gEditor.currentTile = 4;
+    sendMapEvent(CanvasEventKind::PointerEnter, 24575, 24575);
+    sendMapEvent(CanvasEventKind::LeftDown, 24575, 24575);
+    sendMapEvent(CanvasEventKind::LeftUp, 24575, 24575);
+    EXPECT_EQ(std::count(gDocument.tiles.cells.begin(), gDocument.tiles.cells.end(), 4), 1024 * 1024);
+    expectCanvasShowsTheView(false);
+    sendCommand(kCommandPen);
+
     std::mt19937 random(22);
     for (std::int32_t& tile : gDocument.tiles.cells) {
         tile = static_cast<std::int32_t>(random() % kTestTileCount);
     }
     redrawAllCells();
     sendCommand(kCommandGrid);
-    QScrollArea* area = scrollAreaWidget(kMapScroller);
     struct Case {
         int zoomCommand;
         double across;  // where the scroll bars are, from 0 (start) to 1 (end)
