@@ -1,11 +1,13 @@
 #include "app/commands.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/command_ids.h"
 #include "app/document_view.h"
 #include "app/new_map_dialog.h"
 #include "app/ui_ids.h"
+#include "document/edit_history.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "flows/map_file_flow.h"
@@ -15,6 +17,7 @@
 #include "shell/ui.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
+#include "render/tileset.h"
 
 namespace {
 
@@ -120,6 +123,7 @@ void selectTool(Tool tool)
     if (gEditor.activeTool == Tool::Square && tool != Tool::Square &&
         !(gEditor.squareAnchor == kNoSquareAnchor)) {
         commitSquare();
+        endEditStep();
     }
     setToolButtonPressed(kCommandPen, tool == Tool::Pen);
     setToolButtonPressed(kCommandSquare, tool == Tool::Square);
@@ -134,6 +138,27 @@ void selectZoom(int zoom)
         showAtZoom(previous);
         messageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok);
     }
+}
+
+void zoomWithWheel(int notches, int x, int y)
+{
+    const int before = gEditor.zoom;
+    const int zoom = std::clamp(before + notches, 1, 3);
+    if (zoom == before) {
+        return;
+    }
+    const PixelPoint origin = canvasOrigin(kMapScroller);
+    selectZoom(zoom);
+    if (gEditor.zoom != zoom) {
+        return;  // refused
+    }
+    // The same cell, and the same place inside it, lands under the pointer.
+    const int edgeBefore = kTileSize * before;
+    const int edgeAfter = kTileSize * zoom;
+    auto zoomed = [&](int position) {
+        return position / edgeBefore * edgeAfter + position % edgeBefore * zoom / before;
+    };
+    scrollCanvasOrigin(kMapScroller, {origin.x + x - zoomed(x), origin.y + y - zoomed(y)});
 }
 
 void toggleGrid()

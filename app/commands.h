@@ -15,6 +15,10 @@ void closeMap();
 bool mayDiscardMap();
 void selectTool(Tool tool);
 void selectZoom(int zoom);
+// Control with the wheel turned over the map at canvas pixel (x, y): the
+// next zoom up or down by `notches`, chosen as selectZoom chooses it, with
+// the cell under the pointer kept there as far as the scroll range allows.
+void zoomWithWheel(int notches, int x, int y);
 void toggleGrid();
 void showAbout();
 

@@ -2,6 +2,7 @@
 
 #include "app/command_table.h"
 #include "app/ui_ids.h"
+#include "document/edit_history.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
@@ -104,6 +105,7 @@ void closeDocumentView()
     releasePaletteSurface();
     destroyScroller(kMapScroller);
     gDocumentState = DocumentState::NoMap;
+    clearEditHistory();
 }
 
 void layoutView()

@@ -11,6 +11,7 @@
 #include "flows/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
+#include "edit/undo_redo.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr int kIdleSleepMilliseconds = 10;
 
 bool gQuitRequested = false;
+// The left button went down on the map and has not come up yet. A command or
+// an activation means that it is up (menus and buttons take a release).
+bool gLeftHeldOnMap = false;
 
 // Runs the command of a menu item or toolbar button.
 void dispatchCommand(int commandId)
@@ -47,6 +51,42 @@ void dispatchCommand(int commandId)
     }
 }
 
+// Undo and redo from the keyboard: only with a map open, and never while the
+// left button is held on it (a stroke in progress).
+void runShortcut(int shortcutId)
+{
+    if (gDocumentState == DocumentState::NoMap || gEditor.strokeActive || gLeftHeldOnMap) {
+        return;
+    }
+    if (shortcutId == kUndoShortcut) {
+        undoEdit();
+    } else if (shortcutId == kRedoShortcut) {
+        redoEdit();
+    }
+}
+
+// An event of the map canvas. A tile picked from the map is shown on the
+// palette; Control with the wheel zooms, except during a stroke, which a
+// zoom command could not interrupt either.
+void handleMapCanvasEvent(const CanvasEvent& event)
+{
+    if (event.kind == CanvasEventKind::LeftDown) {
+        gLeftHeldOnMap = true;
+    } else if (event.kind == CanvasEventKind::LeftUp) {
+        gLeftHeldOnMap = false;
+    }
+    const int tileBefore = gEditor.currentTile;
+    trackPointerInside(event);
+    onMapCanvasEvent(event);
+    if (gEditor.currentTile != tileBefore) {
+        revealCurrentTile();
+    }
+    if (event.kind == CanvasEventKind::Wheel && event.control && event.wheelNotches != 0 &&
+        !gEditor.strokeActive && !gLeftHeldOnMap) {
+        zoomWithWheel(event.wheelNotches, event.x, event.y);
+    }
+}
+
 // The Save command is enabled exactly while the map has unsaved changes.
 void updateSaveCommand()
 {
@@ -68,17 +108,15 @@ void handleEvent(const Event& event)
     switch (event.kind) {
     case EventKind::Command:
         gEditor.pointerInside = false;
+        gLeftHeldOnMap = false;
         dispatchCommand(event.commandId);
+        break;
+    case EventKind::Shortcut:
+        runShortcut(event.shortcutId);
         break;
     case EventKind::Widget:
         if (event.widget == kMapCanvas) {
-            const int tileBefore = gEditor.currentTile;
-            trackPointerInside(event.canvas);
-            onMapCanvasEvent(event.canvas);
-            // A tile picked from the map is shown on the palette.
-            if (gEditor.currentTile != tileBefore) {
-                revealCurrentTile();
-            }
+            handleMapCanvasEvent(event.canvas);
         } else if (event.widget == kPaletteCanvas) {
             trackPointerInside(event.canvas);
             onPaletteCanvasEvent(event.canvas);
@@ -95,6 +133,7 @@ void handleEvent(const Event& event)
         break;
     case EventKind::Activation:
         gEditor.pointerInside = false;
+        gLeftHeldOnMap = false;
         break;
     case EventKind::Other:
         break;
@@ -114,6 +153,7 @@ bool pollEvent(Event& event)
 void resetEventLoop()
 {
     gQuitRequested = false;
+    gLeftHeldOnMap = false;
     clearEvents();
 }
 

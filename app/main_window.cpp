@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,19 @@ constexpr int kAppIconSizes[] = {16, 24, 32, 48};
 
 constexpr const char* kUsage =
     "Usage: tessellor [MAP]   starts the tile-map editor, opening the \".map\" file MAP when given\n"
-    "       tessellor --help | --version\n";
+    "       tessellor --help | --version\n"
+    "\n"
+    "Keys in the editor:\n"
+    "  Ctrl+Z                  undo the last edit (pen stroke, square or fill)\n"
+    "  Ctrl+Shift+Z, Ctrl+Y    redo it\n"
+    "  Ctrl+wheel on the map   zoom in (x1, x2, x3) or out, keeping the cell under the pointer\n";
+
+// Undo and redo from the keyboard; the guide, the manual page and kUsage list them.
+const KeyShortcut kKeyShortcuts[] = {
+    {"Ctrl+Z", kUndoShortcut},
+    {"Ctrl+Shift+Z", kRedoShortcut},
+    {"Ctrl+Y", kRedoShortcut},
+};
 constexpr const char* kVersion = "tessellor 0.1\n";
 
 Image decodeIcon(const std::vector<std::uint8_t>& png)
@@ -142,6 +155,7 @@ bool buildMainWindow()
             }
         }
     }
+    createKeyShortcuts({std::begin(kKeyShortcuts), std::end(kKeyShortcuts)});
     if (!loadTileset()) {
         messageBox("LoadImage() error", "Can't locate \"tiles\\tiles.bmp\"", MessageButtons::Ok);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
-// The names the application gives its windows, widgets, canvases and scroll
-// areas when it creates them; the shell reports events under these names.
+// The names the application gives its windows, widgets, canvases, scroll
+// areas and key shortcuts when it creates them; the shell reports events
+// under these names.
 
 #include "platform/display.h"
 #include "shell/event_queue.h"
@@ -22,3 +23,7 @@ constexpr WidgetId kWidthSpin = 2;
 constexpr WidgetId kHeightSpin = 3;
 constexpr WidgetId kOkButton = 4;
 constexpr WidgetId kCancelButton = 5;
+
+// The key shortcuts of the main window.
+constexpr int kUndoShortcut = 1;
+constexpr int kRedoShortcut = 2;

@@ -1,14 +1,18 @@
 // Editing on the map canvas: pen and square stroke steps, picks and fills,
-// each fed through the real canvas handlers as pointer events. The
-// *FullRebuild variants add the rebuild of the whole view after every step:
-// what each event would cost without the incremental view.
+// each fed through the real canvas handlers as pointer events, and the undo
+// of a pen stroke and of a fill. The *FullRebuild variants add the rebuild of
+// the whole view after every step: what each event would cost without the
+// incremental view.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bench_setup.h"
+#include "document/edit_history.h"
 #include "document/map_document.h"
+#include "edit/undo_redo.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 
@@ -167,30 +171,113 @@ void Pick(benchmark::State& state)
     }
 }
 
+// One click of the tool on `cell`: LeftDown, LeftUp and LeftClick, as the
+// canvas sends them. Returns the cells redrawn.
+int click(Cell cell)
+{
+    const int drawn = sendMapEvent(CanvasEventKind::LeftDown, cell);
+    sendMapEvent(CanvasEventKind::LeftUp, cell);
+    sendMapEvent(CanvasEventKind::LeftClick, cell);
+    return drawn;
+}
+
+// A uniform map with the Fill tool chosen and the pointer on the map's centre
+// cell, which it returns; false, with the benchmark skipped, when the map
+// cannot be opened.
+bool openFillMap(benchmark::State& state, Cell& centre)
+{
+    if (!openMap(state, MapContent::Uniform)) {
+        return false;
+    }
+    const MapArgs args = mapArgs(state);
+    centre = Cell{args.width / 2, args.height / 2};
+    gEditor.activeTool = Tool::Fill;
+    sendMapEvent(CanvasEventKind::PointerEnter, centre);
+    return true;
+}
+
 // One click of the Fill tool per iteration on a uniform map: every click
 // changes every cell, since the tile alternates.
 void Fill(benchmark::State& state)
 {
-    if (!openMap(state, MapContent::Uniform)) {
+    Cell centre;
+    if (!openFillMap(state, centre)) {
         return;
     }
-    const MapArgs args = mapArgs(state);
-    const Cell centre{args.width / 2, args.height / 2};
-    gEditor.activeTool = Tool::Fill;
-    sendMapEvent(CanvasEventKind::PointerEnter, centre);
     std::int64_t drawn = 0;
     std::int64_t step = 0;
     for (auto _ : state) {
         // The map holds tile 0 before even clicks and kFirstTile before odd ones.
         gEditor.currentTile = (step++ & 1) != 0 ? 0 : kFirstTile;
-        drawn += sendMapEvent(CanvasEventKind::LeftDown, centre);
-        sendMapEvent(CanvasEventKind::LeftUp, centre);
-        sendMapEvent(CanvasEventKind::LeftClick, centre);
+        drawn += click(centre);
     }
+    const MapArgs args = mapArgs(state);
     const std::int64_t cells = std::int64_t{args.width} * args.height;
-    if (drawn != step * cells ||
-        !viewMatchesFullRebuild(false)) {
+    if (drawn != step * cells || !viewMatchesFullRebuild(false)) {
         state.SkipWithError("the fill did not change every cell once");
+    }
+}
+
+// The undo of a one-cell pen stroke per iteration. Before the timed loop the
+// pen paints as many one-cell strokes as there will be iterations, at least
+// 1,000, alternating between two neighbouring cells, each with a tile its
+// cell does not hold; history_bytes is what the history of the first 1,000
+// strokes holds.
+void UndoPen(benchmark::State& state)
+{
+    if (!openMap(state, MapContent::Varied)) {
+        return;
+    }
+    const MapArgs args = mapArgs(state);
+    const Cell first{args.width / 2, args.height / 2};
+    const Cell second{first.x + 1, first.y};
+    const std::int64_t strokes = std::max<std::int64_t>(state.max_iterations, 1000);
+    sendMapEvent(CanvasEventKind::PointerEnter, first);
+    for (std::int64_t stroke = 0; stroke < strokes; ++stroke) {
+        const Cell cell = stepCell(stroke, first, second);
+        gEditor.currentTile = gDocument.tiles.at(cell.x, cell.y) == kFirstTile ? kSecondTile : kFirstTile;
+        click(cell);
+        if (stroke + 1 == 1000) {
+            state.counters["history_bytes"] = static_cast<double>(editHistoryBytes());
+        }
+    }
+    std::int64_t drawn = 0;
+    for (auto _ : state) {
+        drawn += undoEdit();
+    }
+    const std::int64_t left = strokes - static_cast<std::int64_t>(state.iterations());
+    const bool backToVaried = left > 0 || (gDocument.tiles.at(first.x, first.y) == variedTile(first.x, first.y) &&
+                                           gDocument.tiles.at(second.x, second.y) == variedTile(second.x, second.y));
+    if (drawn != static_cast<std::int64_t>(state.iterations()) || !backToVaried || !viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the undo did not take back one cell per stroke");
+    }
+}
+
+// The undo of a fill of the whole uniform map per iteration; the fill itself,
+// made before each undo, is not timed. history_bytes is what the history of
+// one such fill holds.
+void UndoFill(benchmark::State& state)
+{
+    Cell centre;
+    if (!openFillMap(state, centre)) {
+        return;
+    }
+    const MapArgs args = mapArgs(state);
+    const std::int64_t cells = std::int64_t{args.width} * args.height;
+    gEditor.currentTile = kFirstTile;
+    std::int64_t filled = 0;
+    std::int64_t undone = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filled += click(centre);
+        state.counters["history_bytes"] = static_cast<double>(editHistoryBytes());
+        state.ResumeTiming();
+        undone += undoEdit();
+    }
+    const std::int64_t iterations = static_cast<std::int64_t>(state.iterations());
+    if (filled != iterations * cells || undone != filled || gDocument.tiles.at(0, 0) != 0 ||
+        gDocument.tiles.at(args.width - 1, args.height - 1) != 0 || !viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the undo did not take back the whole fill");
     }
 }
 
@@ -210,3 +297,5 @@ BENCHMARK(SquareStep)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SquareStepFullRebuild)->Args({255, 255, 3, 4})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoPen)->Args({255, 255, 3})->Unit(benchmark::kMicrosecond);
+BENCHMARK(UndoFill)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);

@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
 """Whole-process CPU time of tessellor-cli on a 255 x 255 map, against Tiled.
 
-Makes a working folder with the demo tile sheet and a 255 x 255 map of random
-tiles, then runs, RUNS times each and in turn (so that all see the same load),
-in a new random order each round:
-  to-tmx    tessellor-cli to-tmx big.map -o big.tmx --tiles tiles/tiles.bmp
-  from-tmx  tessellor-cli from-tmx big.tmx -o back.map
-  tiled     tiled --export-map csv big.tmx big.csv   (offscreen), the reference
-  export    tessellor-cli export big.map -o big.z80
-  --version tessellor-cli --version, against /bin/true
+Makes a working folder with the demo tile sheet, a 255 x 255 map of random
+tiles and a copy of it with 100 cells changed, then runs, RUNS times each and
+in turn (so that all see the same load), in a new random order each round:
+  to-tmx      tessellor-cli to-tmx big.map -o big.tmx --tiles tiles/tiles.bmp
+  from-tmx    tessellor-cli from-tmx big.tmx -o back.map
+  tiled       tiled --export-map csv big.tmx big.csv   (offscreen), the reference
+  export      tessellor-cli export big.map -o big.z80
+  export-c    tessellor-cli export big.map --format c -o big.c, against export
+  export-bin  tessellor-cli export big.map --format bin -o big.bin, against export
+  diff        tessellor-cli diff big.map changed.map, against cmp of the same
+              files plus --version: the comparison itself must cost next to
+              nothing beyond starting the converter
+  --version   tessellor-cli --version, against /bin/true
 and prints the median user + system CPU time of each process (start-up,
 reading, converting and writing included) and each one's ratio to its
-reference. The order changes because a process can be charged for what the
+reference (to the sum of the references' medians where there are several). The order changes because a process can be charged for what the
 one before it left behind: on a virtual machine that hands freed memory back
 to its host, the process that follows Tiled (which frees some 100 MB at its
-exit) pays for getting that memory back, 2 to 3 ms in a trial. Exits 1 when a ratio is above its target (the conversions 0.5 and
-the export 0.1 of Tiled's time, --version 2 times /bin/true) or a run fails.
+exit) pays for getting that memory back, 2 to 3 ms in a trial. Exits 1 when a
+ratio is above its target (the conversions 0.5 and the export 0.1 of Tiled's
+time, the C and binary exports 1.2 times the export, diff 1.2 times cmp and
+--version together, --version 2 times /bin/true) or a run fails.
 
 Usage: bench/measure_converter.py [BUILD_DIR] [RUNS]   (default: build-bench, 15)
 """
@@ -29,22 +36,29 @@ import sys
 import tempfile
 
 TILED = "tiled --export-map csv"
-# Measured process: (reference process, largest ratio).
+CMP = "cmp"
+# Measured process: (reference processes, whose medians add up, largest ratio).
 TARGETS = {
-    "to-tmx": (TILED, 0.5),
-    "from-tmx": (TILED, 0.5),
-    "export": (TILED, 0.1),
-    "--version": ("/bin/true", 2.0),
+    "to-tmx": ((TILED,), 0.5),
+    "from-tmx": ((TILED,), 0.5),
+    "export": ((TILED,), 0.1),
+    "export-c": (("export",), 1.2),
+    "export-bin": (("export",), 1.2),
+    "diff": ((CMP, "--version"), 1.2),
+    "--version": (("/bin/true",), 2.0),
 }
+# Exit statuses other than 0 that a process ends with by design: diff and cmp
+# of two maps that differ.
+EXPECTED_STATUS = {"diff": 1, CMP: 1}
 
 
-def cpu_seconds(arguments, cwd):
+def cpu_seconds(arguments, cwd, expected_status=0):
     """Runs one process to its end; returns its user + system CPU time."""
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     process = subprocess.Popen(arguments, cwd=cwd, env=environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
+    if os.waitstatus_to_exitcode(status) != expected_status:
         sys.exit("failed: " + " ".join(arguments))
     return usage.ru_utime + usage.ru_stime
 
@@ -62,12 +76,21 @@ def main():
         cells = b"".join(struct.pack("<i", chance.randrange(75)) for _ in range(255 * 255))
         with open(os.path.join(work, "big.map"), "wb") as out:
             out.write(b"big\r\n" + struct.pack("<ii", 255, 255) + cells)
+        changed = bytearray(cells)
+        for cell in chance.sample(range(255 * 255), 100):
+            struct.pack_into("<i", changed, 4 * cell, 75 + chance.randrange(100))
+        with open(os.path.join(work, "changed.map"), "wb") as out:
+            out.write(b"big\r\n" + struct.pack("<ii", 255, 255) + bytes(changed))
 
         commands = {
             "to-tmx": [cli, "to-tmx", "big.map", "-o", "big.tmx", "--tiles", "tiles/tiles.bmp"],
             "from-tmx": [cli, "from-tmx", "big.tmx", "-o", "back.map"],
             TILED: ["tiled", "--export-map", "csv", "big.tmx", "big.csv"],
             "export": [cli, "export", "big.map", "-o", "big.z80"],
+            "export-c": [cli, "export", "big.map", "--format", "c", "-o", "big.c"],
+            "export-bin": [cli, "export", "big.map", "--format", "bin", "-o", "big.bin"],
+            "diff": [cli, "diff", "big.map", "changed.map"],
+            CMP: ["cmp", "big.map", "changed.map"],
             "--version": [cli, "--version"],
             "/bin/true": ["/bin/true"],
         }
@@ -77,7 +100,7 @@ def main():
         for _ in range(runs):
             chance.shuffle(order)
             for name in order:
-                times[name].append(cpu_seconds(commands[name], work))
+                times[name].append(cpu_seconds(commands[name], work, EXPECTED_STATUS.get(name, 0)))
         with open(os.path.join(work, "big.map"), "rb") as a, open(os.path.join(work, "back.map"), "rb") as b:
             if a.read() != b.read():
                 sys.exit("from-tmx did not give back the map")
@@ -90,11 +113,12 @@ def main():
     for name, median in medians.items():
         line = "  %-24s %8.1f ms" % (name, median * 1000)
         if name in TARGETS:
-            reference, bound = TARGETS[name]
-            ratio = median / medians[reference]
+            references, bound = TARGETS[name]
+            ratio = median / sum(medians[reference] for reference in references)
             met = ratio <= bound
             missed = missed or not met
-            line += "   %.3f x %s   target <= %.1f: %s" % (ratio, reference, bound, "met" if met else "MISSED")
+            line += "   %.3f x %s   target <= %.1f: %s" % (ratio, " + ".join(references), bound,
+                                                         "met" if met else "MISSED")
         print(line)
     return 1 if missed else 0
 

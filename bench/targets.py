@@ -4,7 +4,8 @@
 Reads the JSON that tessellor-bench writes with --benchmark_out=FILE
 --benchmark_out_format=json; with repetitions it takes the medians, otherwise
 the single runs. Prints every benchmark's time, then one line per target with
-its ratio in wall-clock time and in CPU time and whether it is met.
+its ratio in wall-clock time and in CPU time (or the counter's value, for a
+bound on a counter) and whether it is met.
 
 Usage: bench/targets.py RESULTS.json
 """
@@ -21,6 +22,10 @@ TARGETS = [
      "<=", 0.1),
     ("wheel notch at x3, 255x255 vs pen step on 12x8 x1", "ScrollStep/255/255/3", "PenStep/12/8/1",
      "<=", 2),
+    ("undo of a whole-map fill vs the fill, 255x255 x3", "UndoFill/255/255/3", "Fill/255/255/3",
+     "<=", 1.0),
+    ("undo of a one-cell stroke, 255x255 x3, vs pen step 12x8 x1", "UndoPen/255/255/3",
+     "PenStep/12/8/1", "<=", 2),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:
@@ -33,6 +38,14 @@ FIELD_TARGETS = [
      "<=", 0.6),
     ("its PNG file vs the serial level-9 stream, bytes", SCREENSHOT, SERIAL, "png_bytes", "zlib_bytes",
      "<=", 1.01),
+]
+
+# Targets on a counter of one benchmark against a fixed bound:
+# (what, benchmark, field, comparison, bound).
+BOUND_TARGETS = [
+    ("history of 1,000 one-cell strokes, bytes", "UndoPen/255/255/3", "history_bytes", "<", 64 * 1024),
+    ("history of a whole-map fill on 255x255, bytes", "UndoFill/255/255/3", "history_bytes", "<",
+     1024 * 1024),
 ]
 
 COMPARE = {"<=": operator.le, "<": operator.lt, ">=": operator.ge}
@@ -87,16 +100,24 @@ def main():
         all_met = all_met and met
         print("| %s | %.3g | %.3g | %s %g | %s |" % (what, wall, cpu, comparison, bound,
                                                      "yes" if met else "no"))
-    for what, measured, reference, field, reference_field, comparison, bound in FIELD_TARGETS:
-        try:
-            ratio = fields[measured][field] / fields[reference][reference_field]
-        except KeyError:
+    # Counters: a ratio of two benchmarks' fields, or one field against a bound.
+    def field(name, key):
+        return fields.get(name, {}).get(key)
+
+    checks = []
+    for what, measured, reference, key, reference_key, comparison, bound in FIELD_TARGETS:
+        value, divisor = field(measured, key), field(reference, reference_key)
+        checks.append((what, None if value is None or not divisor else value / divisor, comparison, bound))
+    for what, measured, key, comparison, bound in BOUND_TARGETS:
+        checks.append((what, field(measured, key), comparison, bound))
+    for what, value, comparison, bound in checks:
+        if value is None:
             print("| %s | missing | - | %s %g | no |" % (what, comparison, bound))
             all_met = False
             continue
-        met = COMPARE[comparison](ratio, bound)
+        met = COMPARE[comparison](value, bound)
         all_met = all_met and met
-        print("| %s | %.4g | - | %s %g | %s |" % (what, ratio, comparison, bound, "yes" if met else "no"))
+        print("| %s | %.6g | - | %s %g | %s |" % (what, value, comparison, bound, "yes" if met else "no"))
     sys.exit(0 if all_met else 1)
 
 

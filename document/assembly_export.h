@@ -2,11 +2,10 @@
 // Z80 assembly source of a map: a label line, the size line and one ".db" line
 // per row, every line ending in CR LF.
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "document/decimal_rows.h"
 #include "document/map_document.h"
 
 // The data directive of the editor's own export.
@@ -16,12 +15,7 @@ constexpr std::string_view kDefaultDirective = ".db";
 // data line; the default gives the editor's export byte for byte.
 std::string assemblySource(const MapDocument& document, std::string_view directive = kDefaultDirective);
 
-// writeAssemblySource hands out whole lines in pieces at least this long,
-// but for the last.
-constexpr std::size_t kAssemblyPieceBytes = 32 * 1024;
-
-// assemblySource in pieces handed in order to `sink`, for writing the export
-// without holding it whole; stops and returns false when the sink does.
-bool writeAssemblySource(const MapDocument& document, std::string_view directive,
-                         const std::function<bool(std::string_view piece)>& sink);
-
+// assemblySource in pieces handed in order to `sink` (whole lines, pieces of
+// at least kTextPieceBytes but the last), for writing the export without
+// holding it whole; stops and returns false when the sink does.
+bool writeAssemblySource(const MapDocument& document, std::string_view directive, const TextSink& sink);

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "document/edit_history.h"
+
 MapDocument gDocument;
 DocumentState gDocumentState = DocumentState::NoMap;
 
@@ -47,6 +49,7 @@ bool createNewMap(const std::string& name, int width, int height)
     gDocument.tiles = std::move(tiles);
     gDocument.backup = std::move(backup);
     gDocument.preview = std::move(preview);
+    clearEditHistory();
     return true;
 }
 

@@ -55,7 +55,8 @@ bool isOnMap(const MapDocument& document, int x, int y);
 // the memory cannot be had (the grid is then left empty).
 bool makeZeroGrid(TileGrid& grid, int width, int height);
 
-// Makes the open document a new empty map and the state Saved.
+// Makes the open document a new empty map, with an empty edit history, and
+// the state Saved.
 bool createNewMap(const std::string& name, int width, int height);
 
 // `destination` becomes an exact copy of `source`.

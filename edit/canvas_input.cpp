@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/edit_history.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/flood_fill.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+// Ends the stroke, and with it the edit's step of the history.
 void endStroke()
 {
     gEditor.strokeActive = false;
@@ -21,6 +23,7 @@ void endStroke()
     if (gEditor.activeTool == Tool::Square && gEditor.squareAnchor != kNoSquareAnchor) {
         commitSquare();
     }
+    endEditStep();
     refreshView();
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "document/edit_history.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "render/map_image.h"
@@ -17,11 +18,11 @@ bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile, int& dra
     if (!isOnMap(gDocument, x, y)) {
         return false;
     }
-    std::int32_t& tile = gDocument.tiles.at(x, y);
+    const std::int32_t tile = gDocument.tiles.at(x, y);
     if (tile != oldTile || tile == newTile) {
         return false;
     }
-    tile = newTile;
+    writeTile(x, y, newTile);
     drawn += drawCell(x, y) ? 1 : 0;
     return true;
 }

@@ -1,7 +1,9 @@
 #include "edit/pen_square.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "document/edit_history.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "render/map_image.h"
@@ -24,14 +26,9 @@ bool squarePending()
            sameSize(gDocument.preview, gDocument.tiles);
 }
 
-// Copies the cells of the inclusive rectangle from `source` into `target`.
-void copyCells(const TileGrid& source, TileGrid& target, const CellRect& rect)
+bool inside(const CellRect& rect, int x, int y)
 {
-    for (int x = rect.xMin; x <= rect.xMax; ++x) {
-        for (int y = rect.yMin; y <= rect.yMax; ++y) {
-            target.at(x, y) = source.at(x, y);
-        }
-    }
+    return x >= rect.xMin && x <= rect.xMax && y >= rect.yMin && y <= rect.yMax;
 }
 
 }  // namespace
@@ -41,17 +38,18 @@ int applyPen(int x, int y)
     if (!isOnMap(gDocument, x, y)) {
         return 0;
     }
-    gDocument.tiles.at(x, y) = gEditor.currentTile;
+    writeTile(x, y, gEditor.currentTile);
     const bool drawn = drawCell(x, y);
     refreshViewWithCursor();
     return drawn ? 1 : 0;
 }
 
 // One preview step. The drag's first step copies the map into `backup` and
-// `preview`; from then on nothing but square steps writes the map until the
-// square is committed, so each step needs to touch only the cells of
-// squareDirtyRect to leave `tiles`, `backup` and `preview` as whole-grid
-// copies would.
+// `preview`; from then on nothing writes the map until the square is
+// committed, so `preview` differs from it only inside squareDirtyRect, and
+// each step redoes just that rectangle. The map itself is never written here:
+// the picture shows `preview` because the two grids trade places while its
+// cells are drawn (drawCell draws `tiles`).
 int dragSquare(int x, int y)
 {
     MapDocument& map = gDocument;
@@ -73,34 +71,39 @@ int dragSquare(int x, int y)
     dirty.xMax = std::max(dirty.xMax, square.xMax);
     dirty.yMax = std::max(dirty.yMax, square.yMax);
 
-    for (int cx = square.xMin; cx <= square.xMax; ++cx) {
-        for (int cy = square.yMin; cy <= square.yMax; ++cy) {
-            map.tiles.at(cx, cy) = gEditor.currentTile;
+    for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
+        for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
+            map.preview.at(cx, cy) = inside(square, cx, cy) ? gEditor.currentTile : map.tiles.at(cx, cy);
         }
     }
+    std::swap(map.tiles, map.preview);
     int drawn = 0;
     for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
         for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
             drawn += drawCell(cx, cy) ? 1 : 0;
         }
     }
+    std::swap(map.tiles, map.preview);
     refreshViewWithCursor();
-    copyCells(map.tiles, map.preview, dirty);
-    copyCells(map.backup, map.tiles, square);
     return drawn;
 }
 
 // Writes the pending square into the map. Outside squareDirtyRect `preview`
-// equals `tiles`, so copying that rectangle is copying the whole grid.
+// equals `tiles`, so writing that rectangle is copying the whole grid.
 void commitSquare()
 {
     const bool pending = squarePending();
     const CellRect dirty = gDocument.squareDirtyRect;
     gEditor.squareAnchor = kNoSquareAnchor;
     gDocument.squareDirtyRect = CellRect{};
-    if (pending && isOnMap(gDocument, dirty.xMin, dirty.yMin) &&
-        isOnMap(gDocument, dirty.xMax, dirty.yMax)) {
-        copyCells(gDocument.preview, gDocument.tiles, dirty);
+    if (!pending || !isOnMap(gDocument, dirty.xMin, dirty.yMin) ||
+        !isOnMap(gDocument, dirty.xMax, dirty.yMax)) {
+        return;
+    }
+    for (int x = dirty.xMin; x <= dirty.xMax; ++x) {
+        for (int y = dirty.yMin; y <= dirty.yMax; ++y) {
+            writeTile(x, y, gDocument.preview.at(x, y));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/edit_history.h"
 #include "document/map_file.h"
 #include "flows/target_file.h"
 #include "platform/files.h"
@@ -23,6 +24,7 @@ bool loadMapFile(const std::string& path)
     loaded.squareDirtyRect = gDocument.squareDirtyRect;
     gDocument = std::move(loaded);
     gDocumentState = DocumentState::Saved;
+    clearEditHistory();
     return true;
 }
 
@@ -42,6 +44,7 @@ void saveMapFile(const std::string& path)
     }
     gDocument.path = path;
     gDocumentState = DocumentState::Saved;
+    markHistorySaved();
     playDing();
 }
 

@@ -14,7 +14,9 @@ for page in "$pages"/*.1; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 
-# Prints the lines of one section of the rendered converter's page.
+# Prints the lines of one section of the rendered converter's page. Its
+# readers take the whole of it (no grep -q): a reader that stops early would
+# end the writer with SIGPIPE, which pipefail reports as a failure.
 section() {
   MANWIDTH=200 man -l "$pages/tessellor-cli.1" 2>/dev/null | sed -n "/^$1\$/,/^[A-Z]/p"
 }
@@ -26,11 +28,11 @@ helpWords() {
 commands=$(helpWords Commands)
 [ -n "$commands" ] || fail "tessellor-cli --help lists no command"
 for command in $commands; do
-  section SYNOPSIS | grep -qE "^ +tessellor-cli $command( |\$)" || fail "tessellor-cli(1) has no synopsis of $command"
-  section COMMANDS | grep -qE "^ {7}$command( |\$)" || fail "tessellor-cli(1) describes no command $command"
+  section SYNOPSIS | grep -E "^ +tessellor-cli $command( |\$)" >/dev/null || fail "tessellor-cli(1) has no synopsis of $command"
+  section COMMANDS | grep -E "^ {7}$command( |\$)" >/dev/null || fail "tessellor-cli(1) describes no command $command"
 done
 for option in $(helpWords Options); do
-  section OPTIONS | grep -qE -- "^ {7}$option( |\$)" || fail "tessellor-cli(1) describes no option $option"
+  section OPTIONS | grep -E -- "^ {7}$option( |\$)" >/dev/null || fail "tessellor-cli(1) describes no option $option"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -125,4 +126,16 @@ bool utf8ToCp1252(const std::string& utf8, std::string& cp1252)
 std::string toFileSystemName(const std::string& cp1252)
 {
     return cp1252ToUtf8(cp1252);
+}
+
+bool isPlainIdentifier(const std::string& name)
+{
+    const auto isLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    if (name.empty() || !isLetter(name[0])) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
 }

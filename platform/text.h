@@ -12,3 +12,7 @@ bool utf8ToCp1252(const std::string& utf8, std::string& cp1252);
 
 // A Windows-1252 name as a file-system name on this platform (UTF-8).
 std::string toFileSystemName(const std::string& cp1252);
+
+// Whether `name` is an ASCII letter or "_", then ASCII letters, digits and "_"
+// only: the names that assemblers take as labels and C as identifiers.
+bool isPlainIdentifier(const std::string& name);

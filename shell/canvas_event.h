@@ -15,11 +15,16 @@ enum class CanvasEventKind {
     DoubleClick,
     MiddleDown,
     MiddleUp,
-    Wheel,
+    Wheel,  // with Control held the canvas's scroll area does not scroll
 };
 
 struct CanvasEvent {
     CanvasEventKind kind = CanvasEventKind::PointerMove;
     int x = 0;
     int y = 0;
+    // Wheel: the whole notches this turn completed, away from the user
+    // positive (a fine-grained wheel reports parts of a notch, which add up),
+    // and whether the Control key was held.
+    int wheelNotches = 0;
+    bool control = false;
 };

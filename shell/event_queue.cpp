@@ -8,9 +8,11 @@ namespace {
 std::deque<Event> gQueue;
 
 // Same kind, window, widget and event type: the second is not queued.
+// Commands, shortcuts and turns of the wheel with Control are never merged.
 bool sameEventType(const Event& a, const Event& b)
 {
-    if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.kind == EventKind::Command) {
+    if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.kind == EventKind::Command ||
+        a.kind == EventKind::Shortcut || (b.canvas.control && b.canvas.wheelNotches != 0)) {
         return false;
     }
     if (a.kind != EventKind::Widget) {

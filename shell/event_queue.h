@@ -2,14 +2,16 @@
 // The application's own event queue. An event equal to the one still waiting
 // at the end of the queue (same kind, window, widget and event type) is not
 // queued again, so a burst of pointer movements reaches the handler as one
-// movement with the first position. Commands are always queued: dropping one
-// would let a toggle button and the state it stands for drift apart.
+// movement with the first position. Commands, key shortcuts and turns of the
+// wheel with Control are always queued: dropping a command would let a toggle
+// button and the state it stands for drift apart, and each press of a key and
+// each notch counts.
 
 #include <cstddef>
 
 #include "shell/canvas_event.h"
 
-enum class EventKind { Command, Widget, Resize, CloseRequest, Activation, Other };
+enum class EventKind { Command, Shortcut, Widget, Resize, CloseRequest, Activation, Other };
 // Windows and widgets are known by the numbers the application gave them when
 // it created them (gui.h); their events carry those numbers back. A canvas
 // reports as the widget of its CanvasId, in the main window.
@@ -25,6 +27,7 @@ struct Event {
     int commandId = 0;                                  // Command
     WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
     CanvasEvent canvas;                                 // Widget, a canvas
+    int shortcutId = 0;                                 // Shortcut
 };
 
 void postEvent(const Event& event);

@@ -61,6 +61,20 @@ bool createMenuBar(const std::vector<MenuLayout>& menus);
 // The toolbar across the top of the client area, `height` pixels high.
 bool createToolbar(const std::vector<ToolButtonLayout>& buttons, int height);
 
+// A key combination of the main window in the usual notation: modifiers and
+// a key joined by '+' ("Ctrl+Shift+Z").
+struct KeyShortcut {
+    std::string keys;
+    int id = 0;
+};
+
+// From now on each combination, pressed while the main window is the active
+// window (whichever of its widgets has the focus; not while one of its
+// dialogs or message boxes is open, nor while it is disabled), is reported as
+// a Shortcut event of the main window carrying the combination's id.
+// Replaces the combinations given before.
+bool createKeyShortcuts(const std::vector<KeyShortcut>& shortcuts);
+
 // Per command, the menu item and the toolbar button have separate states.
 void setMenuItemEnabled(int commandId, bool enabled);
 void setMenuItemChecked(int commandId, bool checked);
@@ -85,7 +99,8 @@ bool statusBarExists();
 // A scroll area with a thin sunken border, a 1-pixel scroll step, holding one
 // canvas of canvasWidth x canvasHeight (white when created), whose pointer
 // events come as Widget events of the main window with `canvas` as the
-// widget. With `centre`, the canvas is centred on each axis where it is
+// widget. The wheel scrolls it, but not with Control held: such a turn is
+// only reported. With `centre`, the canvas is centred on each axis where it is
 // smaller than the visible area; otherwise it sits at the top-left. Created
 // at (x, y) with size 0 x 0.
 void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
@@ -98,6 +113,16 @@ void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch);
 // when it is in view already.
 void revealCanvasArea(ScrollerId scroller, PixelRect area);
 PixelRect scrollerGeometry(ScrollerId scroller);
+// Where the canvas's top-left corner lies in the scroller's visible area:
+// negative once scrolled, positive where a smaller canvas is centred.
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+};
+PixelPoint canvasOrigin(ScrollerId scroller);
+// Scrolls so that the canvas's top-left corner lies at `origin` in the
+// visible area, as near as the scroll range allows.
+void scrollCanvasOrigin(ScrollerId scroller, PixelPoint origin);
 // Resizes the scroll area's inner area and its canvas.
 void resizeCanvas(CanvasId canvas, int width, int height);
 void destroyScroller(ScrollerId scroller);

@@ -17,6 +17,25 @@
 
 namespace {
 
+// The wheel's turn in an event: vertical, or horizontal for a wheel that
+// turns only sideways.
+int turnOf(const QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    return angle.y() != 0 ? angle.y() : angle.x();
+}
+
+// Adds `turned` to the parts of a notch already turned; returns the whole
+// notches they now make and keeps the rest. Fine-grained wheels report parts
+// of a notch.
+int takeWholeNotches(int& pending, int turned)
+{
+    pending += turned;
+    const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
+    pending -= notches * QWheelEvent::DefaultDeltasPerStep;
+    return notches;
+}
+
 // A scroll area whose wheel scrolls a set number of pixels per notch,
 // sideways with Shift; the arrows keep their own step.
 class CanvasScrollArea : public QScrollArea {
@@ -32,19 +51,17 @@ protected:
 
     void wheelEvent(QWheelEvent* event) override
     {
+        if (event->modifiers() & Qt::ControlModifier) {
+            event->accept();  // reported by the canvas, not a scroll
+            return;
+        }
         if (wheelStep_ == 0) {
             QScrollArea::wheelEvent(event);
             return;
         }
-        const QPoint angle = event->angleDelta();
-        const bool sideways = (event->modifiers() & Qt::ShiftModifier) || angle.y() == 0;
-        const int turned = angle.y() != 0 ? angle.y() : angle.x();
+        const bool sideways = (event->modifiers() & Qt::ShiftModifier) || event->angleDelta().y() == 0;
         QScrollBar* bar = sideways ? horizontalScrollBar() : verticalScrollBar();
-        // Fine-grained wheels report parts of a notch; they add up.
-        int& pending = sideways ? pendingX_ : pendingY_;
-        pending += turned;
-        const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
-        pending -= notches * QWheelEvent::DefaultDeltasPerStep;
+        const int notches = takeWholeNotches(sideways ? pendingX_ : pendingY_, turnOf(event));
         bar->setValue(bar->value() - notches * wheelStep_);
         event->accept();
     }
@@ -207,10 +224,14 @@ protected:
         }
     }
 
-    // Reported, then left to the scroll area, which scrolls with the wheel.
+    // Reported with the whole notches turned, then left to the scroll area,
+    // which scrolls with the wheel unless Control is held.
     void wheelEvent(QWheelEvent* event) override
     {
-        post(CanvasEventKind::Wheel, event->position().toPoint());
+        CanvasEvent turn{CanvasEventKind::Wheel, 0, 0};
+        turn.wheelNotches = takeWholeNotches(pendingNotch_, turnOf(event));
+        turn.control = (event->modifiers() & Qt::ControlModifier) != 0;
+        post(turn, event->position().toPoint());
         event->ignore();
     }
 
@@ -230,15 +251,19 @@ private:
         }
     }
 
+    void post(CanvasEventKind kind, QPoint at) { post(CanvasEvent{kind, 0, 0}, at); }
+
     // Leave notices carry no position: they report the last one seen.
-    void post(CanvasEventKind kind, QPoint at)
+    void post(CanvasEvent canvasEvent, QPoint at)
     {
         lastPosition_ = at;
+        canvasEvent.x = at.x();
+        canvasEvent.y = at.y();
         Event event;
         event.kind = EventKind::Widget;
         event.window = gGui.mainWindowId;
         event.widget = canvas_;
-        event.canvas = CanvasEvent{kind, at.x(), at.y()};
+        event.canvas = canvasEvent;
         postEvent(event);
     }
 
@@ -247,6 +272,7 @@ private:
     QRect area_;  // the canvas pixels that image_ holds
     QPoint lastPosition_;
     bool entered_ = false;
+    int pendingNotch_ = 0;
 };
 
 void CanvasScrollArea::resizeEvent(QResizeEvent* event)
@@ -335,6 +361,26 @@ PixelRect scrollerGeometry(ScrollerId scroller)
     }
     QRect geometry = found->second.area->geometry();
     return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+PixelPoint canvasOrigin(ScrollerId scroller)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found == gGui.scrollers.end()) {
+        return PixelPoint{};
+    }
+    const QPoint origin = found->second.canvas->pos();
+    return PixelPoint{origin.x(), origin.y()};
+}
+
+void scrollCanvasOrigin(ScrollerId scroller, PixelPoint origin)
+{
+    auto found = gGui.scrollers.find(scroller);
+    if (found != gGui.scrollers.end()) {
+        // The bars keep their values inside their ranges.
+        found->second.area->horizontalScrollBar()->setValue(-origin.x);
+        found->second.area->verticalScrollBar()->setValue(-origin.y);
+    }
 }
 
 void resizeCanvas(CanvasId canvas, int width, int height)

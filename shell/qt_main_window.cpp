@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
 #include <QThread>
@@ -365,6 +366,29 @@ bool createToolbar(const std::vector<ToolButtonLayout>& buttons, int height)
     gGui.toolbar = toolbar;
     placeClientChildren();
     toolbar->show();
+    return true;
+}
+
+bool createKeyShortcuts(const std::vector<KeyShortcut>& shortcuts)
+{
+    if (gGui.mainWindow == nullptr) {
+        return false;
+    }
+    qDeleteAll(gGui.mainWindow->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly));
+    for (const KeyShortcut& shortcut : shortcuts) {
+        // A window shortcut: it works while the main window is active and
+        // enabled, and Qt gives it to no other window.
+        auto* keys = new QShortcut(QKeySequence(QString::fromStdString(shortcut.keys)), gGui.mainWindow);
+        keys->setContext(Qt::WindowShortcut);
+        const int id = shortcut.id;
+        QObject::connect(keys, &QShortcut::activated, [id] {
+            Event event;
+            event.kind = EventKind::Shortcut;
+            event.window = gGui.mainWindowId;
+            event.shortcutId = id;
+            postEvent(event);
+        });
+    }
     return true;
 }
 

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool openbox x11-utils
   fonts-wine
   libpugixml-dev libzstd-dev
-  tiled sdcc z80asm pasmo imagemagick
+  tiled sdcc z80asm pasmo imagemagick git
   dpkg-dev file lintian appstream desktop-file-utils man-db
   shared-mime-info xdg-utils libglib2.0-bin
 )

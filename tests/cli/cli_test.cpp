@@ -16,6 +16,7 @@
 #include "render/map_image.h"
 #include "render/screenshot.h"
 #include "render/tileset.h"
+#include "tests/cli/cli_support.h"
 #include "tests/document/scratch_folder.h"
 #include "tests/support/run_program.h"
 
@@ -24,54 +25,14 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::string kDemo = TESSELLOR_DEMO;
-const std::string kDemoSheet = kDemo + "/tiles/tiles.bmp";
 const std::string kInfoFixtures = std::string(TESSELLOR_TEST_DATA) + "/cli/info";
 
 using ToolRun = ProgramRun;
 
-// Runs tessellor-cli in the current folder with `arguments`; standard output
-// goes to `stdoutPath` when given, otherwise it is captured.
-ToolRun runTool(std::vector<std::string> arguments, const char* stdoutPath = nullptr)
-{
-    const ToolRun run = runProgram(TESSELLOR_CLI, std::move(arguments), stdoutPath);
-    if (run.status < 0) {
-        ADD_FAILURE() << "cannot run " << TESSELLOR_CLI;
-    }
-    return run;
-}
-
-// Error output must be exactly one line.
-void expectOneLine(const std::string& err)
-{
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-}
-
-MapDocument decodeFile(const std::string& path)
-{
-    const std::string bytes = readFileBytes(path);
-    MapDocument document;
-    EXPECT_TRUE(decodeMapFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                              document));
-    return document;
-}
-
-std::string le32(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-            static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
-}
-
 // A small map with tiles on, partly off and wholly off the sheet.
 std::string oddTilesMap()
 {
-    std::string bytes = "odd\r\n" + le32(3) + le32(2);
-    for (const std::int32_t tile : {0, -1, 2147483647, -2147483647 - 1, 5, 1000}) {
-        bytes += le32(tile);
-    }
-    return bytes;
+    return mapFileBytes("odd", 3, 2, {0, -1, 2147483647, -2147483647 - 1, 5, 1000});
 }
 
 // A TMX of 2 x 1 cells whose map holds `property` before its tileset.
@@ -133,6 +94,14 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"export", "a.map", "--directive", "\tdb"}, "must be one word without spaces or control"},
         {{"export", "a.map", "--directive", "db\x01"}, "must be one word without spaces or control"},
         {{"export", "a.map", "--directive", ""}, "the directive \"\" must be one word"},
+        {{"export", "a.map", "--format", "C"}, "export: unknown format \"C\" (asm, c or bin)"},
+        {{"export", "a.map", "--format"}, "option --format needs a value"},
+        {{"export", "a.map", "--format", "c", "--directive", "db"}, "export: --directive goes with --format asm only"},
+        {{"export", "a.map", "--format", "bin", "--directive", ".db"}, "export: --directive goes with --format asm only"},
+        {{"export", "a.map", "--all"}, "export: unknown option --all"},
+        {{"diff", "a.map"}, "diff: missing argument; usage: tessellor-cli diff A.map B.map [--all]"},
+        {{"diff", "a.map", "b.map", "c.map"}, "diff: unexpected argument \"c.map\""},
+        {{"diff", "a.map", "b.map", "-o", "x"}, "diff: unknown option -o"},
         {{"export", "a.map", "--directive"}, "option --directive needs a value"},
         {{"png", "a.map", "-o", "x.png", "--directive", "db"}, "png: unknown option --directive"},
         {{"check"}, "check: missing argument; usage: tessellor-cli check MAP [--tiles SHEET]"},
@@ -178,10 +147,10 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(run.err, "");
         EXPECT_THAT(run.out, StartsWith("Usage: tessellor-cli COMMAND"));
         for (const char* synopsis :
-             {"export MAP [-o OUT] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
+             {"export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
               "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]",
               "to-tmx MAP -o OUT.tmx --tiles SHEET",
-              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]"}) {
+              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", "diff A.map B.map [--all]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -490,14 +459,7 @@ TEST_F(CliTest, ExportWritesTheDirectiveGiven)
 TEST_F(CliTest, CheckReportsWhatABuildWouldGetWrong)
 {
     // The demo sheet holds 75 whole tiles.
-    const auto mapOf = [](const std::string& name, int width, int height,
-                          const std::vector<std::int32_t>& cells) {
-        std::string bytes = name + "\r\n" + le32(width) + le32(height);
-        for (const std::int32_t cell : cells) {
-            bytes += le32(cell);
-        }
-        return bytes;
-    };
+    const auto mapOf = mapFileBytes;
     std::vector<std::int32_t> many(30 * 1, 256);
     many[0] = 0;
     std::string manyLines;

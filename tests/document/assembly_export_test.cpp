@@ -58,7 +58,7 @@ TEST(AssemblySource, ExactBytes)
 }
 
 // The export in pieces: whole lines, each piece but the last at least
-// kAssemblyPieceBytes long, together the same text; a sink that fails stops it.
+// kTextPieceBytes long, together the same text; a sink that fails stops it.
 TEST(AssemblySource, PiecesAreWholeLinesThatMakeTheSameText)
 {
     for (const int width : {64, 255, 1024}) {
@@ -76,7 +76,7 @@ TEST(AssemblySource, PiecesAreWholeLinesThatMakeTheSameText)
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             EXPECT_THAT(pieces[i], ::testing::EndsWith("\r\n")) << i;
             if (i + 1 < pieces.size()) {
-                EXPECT_GE(pieces[i].size(), kAssemblyPieceBytes) << i;
+                EXPECT_GE(pieces[i].size(), kTextPieceBytes) << i;
             }
             joined += pieces[i];
         }

@@ -7,6 +7,7 @@
 # Usage: editor_e2e.sh EDITOR_BINARY DEMO_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../support/x_session.sh"
+source "$(dirname "$0")/../support/editor_window.sh"
 editor=$1
 demo=$2
 work=$(mktemp -d)
@@ -25,33 +26,6 @@ mkdir -p "$work/tiles" "$work/map"
 cp "$demo/tiles/tiles.bmp" "$work/tiles/"
 cd "$work"
 
-# Starts the editor with the given arguments and waits for its window; its
-# standard error goes to $work/stderr.
-start_editor() {
-  "$editor" "$@" 2>"$work/stderr" &
-  editor_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-  [ -n "$window" ] || fail "editor window not found"
-  # The editor centres its window once the window manager has framed it:
-  # wait until the window stays where it is.
-  local before="" now
-  for _ in $(seq 50); do
-    now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
-    [ -n "$before" ] && [ "$now" = "$before" ] && break
-    before=$now
-    sleep 0.2
-  done
-}
-
-# Waits for the editor to end and checks its exit code.
-expect_exit() {
-  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $2"
-  wait "$editor_pid"
-  local code=$?
-  editor_pid=""
-  [ "$code" -eq "$1" ] || fail "exit code $code instead of $1: $2"
-}
 expect_exit_zero() { expect_exit 0 "$1"; }
 
 close_window() {
@@ -63,42 +37,6 @@ close_window() {
 start_editor
 close_window
 expect_exit_zero "close without a map"
-
-# Menus and message boxes are windows of their own: each step waits for the
-# editor's windows to come and go instead of guessing how long it takes.
-wait_for_windows() {
-  for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
-
-# The inside of a window on the screen (xdotool's own geometry counts the
-# frame twice under a reparenting window manager).
-inside_origin() {
-  origin_x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
-  origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
-}
-
-# Types `letter` into an open menu until the editor's visible windows number
-# `count`: a menu that has just been mapped may not hold the keyboard yet,
-# and the letter is then lost.
-type_into_menu() {
-  local popup
-  for _ in $(seq 10); do
-    # The letter goes to the window with the input focus: give it to the
-    # newest of the editor's windows (the menu), whatever the grab did.
-    popup=$(xdotool search --onlyvisible --class tessellor 2>/dev/null | tail -n 1)
-    [ -n "$popup" ] && xdotool windowfocus "$popup" >/dev/null 2>&1
-    xdotool key "$1"
-    for _ in $(seq 20); do
-      [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$2" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "$3 (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
-}
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
@@ -121,16 +59,6 @@ expected_copy=$work/expected_copy.map
   printf '\x0c\x00\x00\x00\x08\x00\x00\x00'
   head -c 384 /dev/zero
 } > "$expected_copy"
-
-# Opens the menu whose title lies at `x` in the menu bar and types a letter.
-choose_from_menu() {
-  # Letters go to the focused window: a new window may not have the focus yet.
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  inside_origin "$window"
-  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
-  wait_for_windows 2 "menu did not open"
-  type_into_menu "$2" 1 "menu did not close on $2"
-}
 
 # Starts the editor on map/e2e.map, fills the map with tile 0 and exports it
 # through the menu; returns once the export shows the painted cells, so the

@@ -29,6 +29,9 @@ while IFS='|' read -r option expected pattern; do
   [ -s "$work/err" ] && fail "$option: wrote to standard error: $(cat "$work/err")"
 done <<'CASES'
 --help|0|^Usage: tessellor \[MAP\]
+--help|0|^  Ctrl\+Z +undo
+--help|0|^  Ctrl\+Shift\+Z, Ctrl\+Y +redo
+--help|0|^  Ctrl\+wheel on the map +zoom
 --version|0|^tessellor [0-9]+\.[0-9]+$
 CASES
 

@@ -1,5 +1,5 @@
 // Long seeded runs of random canvas events, palette clicks, tool, zoom and
-// grid commands on small random maps. After every step the incrementally kept
+// grid commands, undos and redos on small random maps. After every step the incrementally kept
 // view, and what the canvas was given, must equal a view built from scratch,
 // and with an opaque sheet the map image must equal a fresh picture of the
 // map (of the preview while a square is pending).
@@ -14,6 +14,7 @@
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "edit/pen_square.h"
+#include "edit/undo_redo.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
@@ -107,6 +108,15 @@ protected:
         }
     }
 
+    // Undo or redo as the keys run them, never during a stroke; a step taken
+    // shows the view without the box.
+    void undoStep()
+    {
+        if (!gEditor.strokeActive && (pick(0, 2) == 0 ? redoEdit() : undoEdit()) > 0) {
+            boxShown = false;
+        }
+    }
+
     // The commands as the event loop runs them: the pointer flag is cleared,
     // a pending square is committed before its tool is left.
     void commandStep()
@@ -179,8 +189,10 @@ TEST_F(RandomEditTest, IncrementalViewAlwaysEqualsAFullRebuild)
                 paletteStep();
             } else if (action < 96) {
                 commandStep();
-            } else {
+            } else if (action < 98) {
                 gEditor.currentTile = pick(-2, 9);
+            } else {
+                undoStep();
             }
             checkStep(step);
             if (HasFatalFailure()) {

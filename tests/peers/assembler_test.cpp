@@ -1,8 +1,9 @@
 // The Z80 export goes through real assemblers: SDCC's sdasz80 (linked with
 // sdldz80 and made a binary by makebin) takes the default ".db"; z80asm and
-// pasmo take "--directive defb". Each must give the map's size and cells as
-// bytes. A map that check flags assembles without a word to other bytes,
-// which is the fault check exists for.
+// pasmo take "--directive defb", and the raw bytes of "--format bin" through
+// incbin. Each must give the map's size and cells as bytes. A map that check
+// flags assembles without a word to other bytes, which is the fault check
+// exists for.
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,23 @@
 
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/document/scratch_folder.h"
-#include "tests/support/run_program.h"
+#include "tests/peers/peer_tools.h"
 
 namespace {
-
-const std::string kDemo = TESSELLOR_DEMO;
-
-ProgramRun run(const std::string& program, const std::vector<std::string>& arguments)
-{
-    const ProgramRun result = runProgram(program, arguments);
-    EXPECT_EQ(result.status, 0) << program << ": " << result.err << result.out;
-    return result;
-}
 
 // Assembles `source` with one assembler into the bytes it makes.
 std::string assemble(const std::string& assembler, const std::string& source)
 {
     if (assembler == "sdasz80") {
-        run("sdasz80", {"-o", "map.rel", source});
-        run("sdldz80", {"-i", "map.ihx", "map.rel"});
-        run("makebin", {"map.ihx", "map.bin"});
+        runPeer("sdasz80", {"-o", "map.rel", source});
+        runPeer("sdldz80", {"-i", "map.ihx", "map.rel"});
+        runPeer("makebin", {"map.ihx", "map.bin"});
     } else if (assembler == "z80asm") {
-        run("z80asm", {"-o", "map.bin", source});
+        runPeer("z80asm", {"-o", "map.bin", source});
     } else {
-        run("pasmo", {source, "map.bin"});
+        runPeer("pasmo", {source, "map.bin"});
     }
     return readFileBytes("map.bin");
 }
@@ -49,19 +42,6 @@ std::string expectedBytes(const MapDocument& map)
         bytes += static_cast<char>(cell);
     }
     return bytes;
-}
-
-MapDocument readMap(const std::string& path)
-{
-    const std::string bytes = readFileBytes(path);
-    MapDocument map;
-    EXPECT_TRUE(decodeMapFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), map));
-    return map;
-}
-
-ProgramRun runCli(const std::vector<std::string>& arguments)
-{
-    return runProgram(TESSELLOR_CLI, arguments);
 }
 
 class AssemblerTest : public ScratchFolderTest {};
@@ -81,16 +61,16 @@ TEST_F(AssemblerTest, EveryAssemblerGivesTheCellsAsBytes)
     };
     for (const char* name : {"small", "village"}) {
         const std::string mapPath = kDemo + "/map/" + name + ".map";
-        const MapDocument map = readMap(mapPath);
+        const MapDocument map = decodeFile(mapPath);
         const std::string expected = expectedBytes(map);
-        ASSERT_EQ(runCli({"check", mapPath}).status, 0);
+        ASSERT_EQ(runTool({"check", mapPath}).status, 0);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + " with " + c.assembler);
             std::vector<std::string> arguments{"export", mapPath, "-o", c.source};
             if (c.directive != nullptr) {
                 arguments.insert(arguments.end(), {"--directive", c.directive});
             }
-            ASSERT_EQ(runCli(arguments).status, 0);
+            ASSERT_EQ(runTool(arguments).status, 0);
             const std::string bytes = assemble(c.assembler, c.source);
             ASSERT_GE(bytes.size(), expected.size());
             EXPECT_EQ(bytes.substr(0, expected.size()), expected);
@@ -100,6 +80,27 @@ TEST_F(AssemblerTest, EveryAssemblerGivesTheCellsAsBytes)
             } else {
                 EXPECT_EQ(bytes.size(), expected.size());
             }
+        }
+    }
+}
+
+// The raw bytes of --format bin, taken in by incbin after the size, assemble
+// into the bytes of the defb export.
+TEST_F(AssemblerTest, IncbinOfTheRawBytesGivesTheBytesOfTheExport)
+{
+    writeFileBytes("big.map", randomMapFileBytes("big", 255, 255, 2025));
+    for (const std::string& mapPath : {kDemo + "/map/small.map", kDemo + "/map/village.map", std::string("big.map")}) {
+        SCOPED_TRACE(mapPath);
+        const MapDocument map = decodeFile(mapPath);
+        ASSERT_EQ(runTool({"export", mapPath, "--format", "bin", "-o", "cells.bin"}).status, 0);
+        ASSERT_EQ(runTool({"export", mapPath, "--directive", "defb", "-o", "db.asm"}).status, 0);
+        writeFileBytes("incbin.asm", "\tdefb " + std::to_string(map.width) + "," + std::to_string(map.height) +
+                                         "\n\tincbin \"cells.bin\"\n");
+        for (const char* assembler : {"z80asm", "pasmo"}) {
+            SCOPED_TRACE(assembler);
+            const std::string fromDb = assemble(assembler, "db.asm");
+            EXPECT_EQ(assemble(assembler, "incbin.asm"), fromDb);
+            EXPECT_EQ(fromDb, expectedBytes(map));
         }
     }
 }
@@ -118,13 +119,13 @@ TEST_F(AssemblerTest, AMapCheckFlagsAssemblesToOtherBytes)
     }
     writeFileBytes("town.map", file);
 
-    const ProgramRun check = runCli({"check", "town.map"});
+    const ProgramRun check = runTool({"check", "town.map"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, "town.map:\n5,0: 300\n4,3: -1\ncells outside 0..255 (no .db byte holds them): 2\n");
 
-    ASSERT_EQ(runCli({"export", "town.map", "-o", "town.s"}).status, 0);
+    ASSERT_EQ(runTool({"export", "town.map", "-o", "town.s"}).status, 0);
     const std::string bytes = assemble("sdasz80", "town.s");
-    const std::string wanted = expectedBytes(readMap("town.map"));
+    const std::string wanted = expectedBytes(decodeFile("town.map"));
     ASSERT_GE(bytes.size(), wanted.size());
     // The assembler kept the low byte of each value and said nothing.
     EXPECT_EQ(static_cast<std::uint8_t>(bytes[2 + 5]), 300 & 0xFF);

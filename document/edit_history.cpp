@@ -1,0 +1,234 @@
+#include "document/edit_history.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "document/map_document.h"
+
+namespace {
+
+static_assert(kMaxMapSide <= (1 << 15), "a cell position fits the 15 bits of CellChange");
+static_assert(sizeof(CellChange) == 12, "a recorded cell takes 12 bytes");
+
+// The changes are kept in blocks of a fixed size: the history grows without
+// copying what it holds, each page of it is touched once, and the oldest
+// steps leave a block at a time. Every block but the last is full.
+constexpr std::size_t kBlockChanges = 1024;
+using Block = std::vector<CellChange>;
+
+std::vector<Block> gBlocks;
+// Where change 0 lies in the first block, and how many changes there are.
+std::size_t gFirstOffset = 0;
+std::size_t gCount = 0;
+// Changes [0, gDone) are on the map; the steps taken back follow them.
+std::size_t gDone = 0;
+// A step is being made, from gOpenStart on.
+bool gStepOpen = false;
+std::size_t gOpenStart = 0;
+// Memory ran out while this step was made: the rest of it is not recorded.
+bool gRecordingLost = false;
+// The value of gDone at which the map matches its file; none once that point
+// is gone (dropped, or replaced by a new edit after an undo).
+std::optional<std::size_t> gSaved = 0;
+
+CellChange& changeAt(std::size_t index)
+{
+    const std::size_t place = gFirstOffset + index;
+    return gBlocks[place / kBlockChanges][place % kBlockChanges];
+}
+
+std::size_t heldBytes()
+{
+    std::size_t bytes = gBlocks.capacity() * sizeof(Block);
+    for (const Block& block : gBlocks) {
+        bytes += block.capacity() * sizeof(CellChange);
+    }
+    return bytes;
+}
+
+void forgetSteps()
+{
+    gBlocks = std::vector<Block>{};
+    gFirstOffset = 0;
+    gCount = 0;
+    gDone = 0;
+    gStepOpen = false;
+    gOpenStart = 0;
+}
+
+// Keeps the first `count` changes; the blocks past them are released.
+void keepChanges(std::size_t count)
+{
+    if (count == 0) {
+        forgetSteps();
+        return;
+    }
+    gCount = count;
+    const std::size_t held = gFirstOffset + count;
+    gBlocks.resize((held + kBlockChanges - 1) / kBlockChanges);
+    gBlocks.back().resize(held - (gBlocks.size() - 1) * kBlockChanges);
+}
+
+// Drops the oldest steps, a block's worth of changes or a little more, keeping
+// the step being made whole; false when there is no older step to drop.
+bool dropOldestSteps()
+{
+    const std::size_t keepFrom = gStepOpen ? gOpenStart : gDone;
+    std::size_t cut = std::min(kBlockChanges, gCount);
+    while (cut < keepFrom && !changeAt(cut).startsStep) {
+        ++cut;
+    }
+    cut = std::min(cut, keepFrom);
+    if (cut == 0) {
+        return false;
+    }
+    const std::size_t emptied = (gFirstOffset + cut) / kBlockChanges;
+    gBlocks.erase(gBlocks.begin(), gBlocks.begin() + static_cast<std::ptrdiff_t>(emptied));
+    gFirstOffset = (gFirstOffset + cut) % kBlockChanges;
+    gCount -= cut;
+    gDone -= cut;
+    gOpenStart -= std::min(gOpenStart, cut);
+    if (gSaved && *gSaved < cut) {
+        gSaved.reset();
+    } else if (gSaved) {
+        *gSaved -= cut;
+    }
+    return true;
+}
+
+// Room for one more change: a new block when the last is full, after the
+// oldest steps have made way when the history would pass its limit. A step
+// that alone fills the limit is still kept whole. Throws std::bad_alloc when
+// memory cannot be had.
+void makeRoomForChange()
+{
+    if (!gBlocks.empty() && gBlocks.back().size() < kBlockChanges) {
+        return;
+    }
+    while (heldBytes() + kBlockChanges * sizeof(CellChange) > kEditHistoryLimitBytes && dropOldestSteps()) {
+    }
+    Block block;
+    block.reserve(kBlockChanges);
+    gBlocks.push_back(std::move(block));
+}
+
+void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
+{
+    if (isOnMap(gDocument, static_cast<int>(x), static_cast<int>(y))) {
+        gDocument.tiles.at(static_cast<int>(x), static_cast<int>(y)) = tile;
+    }
+}
+
+// Saved exactly at the point that matches the file.
+void updateDocumentState()
+{
+    gDocumentState = gSaved && *gSaved == gDone ? DocumentState::Saved : DocumentState::Modified;
+}
+
+}  // namespace
+
+void writeTile(int x, int y, std::int32_t tile)
+{
+    std::int32_t& cell = gDocument.tiles.at(x, y);
+    if (cell == tile) {
+        return;
+    }
+    const std::int32_t before = cell;
+    cell = tile;
+    if (gRecordingLost) {
+        return;
+    }
+    const bool startsStep = !gStepOpen;
+    if (startsStep) {
+        keepChanges(gDone);
+        if (gSaved && *gSaved > gDone) {
+            gSaved.reset();
+        }
+        gStepOpen = true;
+        gOpenStart = gDone;
+    }
+    try {
+        makeRoomForChange();
+    } catch (const std::bad_alloc&) {
+        // Undo can no longer bring back a state the map was in: nothing to undo.
+        forgetSteps();
+        gSaved.reset();
+        gRecordingLost = true;
+        return;
+    }
+    gBlocks.back().push_back(CellChange{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                        startsStep ? 1U : 0U, before, tile});
+    gDone = ++gCount;
+}
+
+void endEditStep()
+{
+    gStepOpen = false;
+    gRecordingLost = false;
+}
+
+void clearEditHistory()
+{
+    forgetSteps();
+    gRecordingLost = false;
+    gSaved = 0;
+}
+
+void markHistorySaved()
+{
+    endEditStep();
+    gSaved = gDone;
+}
+
+EditStepChanges undoEditStep()
+{
+    endEditStep();
+    if (gDocumentState == DocumentState::NoMap || gDone == 0) {
+        return {};
+    }
+    const std::size_t end = gDone;
+    std::size_t first = end - 1;
+    while (first > 0 && !changeAt(first).startsStep) {
+        --first;
+    }
+    for (std::size_t i = end; i-- > first;) {
+        const CellChange& change = changeAt(i);
+        setCell(change.x, change.y, change.before);
+    }
+    gDone = first;
+    updateDocumentState();
+    return EditStepChanges{first, end};
+}
+
+EditStepChanges redoEditStep()
+{
+    endEditStep();
+    if (gDocumentState == DocumentState::NoMap || gDone == gCount) {
+        return {};
+    }
+    const std::size_t first = gDone;
+    std::size_t end = first + 1;
+    while (end < gCount && !changeAt(end).startsStep) {
+        ++end;
+    }
+    for (std::size_t i = first; i < end; ++i) {
+        const CellChange& change = changeAt(i);
+        setCell(change.x, change.y, change.after);
+    }
+    gDone = end;
+    updateDocumentState();
+    return EditStepChanges{first, end};
+}
+
+const CellChange& editChange(std::size_t index)
+{
+    return changeAt(index);
+}
+
+std::size_t editHistoryBytes()
+{
+    return heldBytes();
+}

@@ -1,0 +1,107 @@
+// The edit history's bounds: past its limit it drops the oldest steps and
+// keeps the newest whole, and a step it cannot record leaves nothing to undo
+// rather than a history that no longer matches the map.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/edit_history.h"
+#include "document/map_document.h"
+#include "tests/support/allocation_faults.h"
+
+namespace {
+
+constexpr int kSide = kMaxMapSide;
+
+// One step that writes `tile` into every cell of the map.
+void paintWholeMap(std::int32_t tile)
+{
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            writeTile(x, y, tile);
+        }
+    }
+    endEditStep();
+}
+
+bool wholeMapIs(std::int32_t tile)
+{
+    for (std::int32_t cell : gDocument.tiles.cells) {
+        if (cell != tile) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class EditHistoryTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        failNextAllocationOf(0);
+        gDocument = MapDocument{};
+        gDocumentState = DocumentState::NoMap;
+        clearEditHistory();
+    }
+};
+
+TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestStepsAndKeepsTheNewest)
+{
+    ASSERT_TRUE(createNewMap("big", kSide, kSide));
+    // Each step changes every cell of the largest map: 12 MiB of history.
+    constexpr int kSteps = 9;
+    markHistorySaved();
+    for (std::int32_t tile = 1; tile <= kSteps; ++tile) {
+        paintWholeMap(tile);
+        EXPECT_LE(editHistoryBytes(), kEditHistoryLimitBytes) << "after step " << tile;
+    }
+    gDocumentState = DocumentState::Modified;
+
+    // The newest steps come back one by one, each whole; the oldest are gone,
+    // and with them the state that matched the file.
+    std::int32_t tile = kSteps;
+    while (!undoEditStep().empty()) {
+        --tile;
+        ASSERT_TRUE(wholeMapIs(tile)) << "undone to " << tile;
+        EXPECT_EQ(gDocumentState, DocumentState::Modified);
+    }
+    EXPECT_GT(tile, 0) << "nothing was dropped";
+    EXPECT_LE(tile, kSteps - 4) << "too little was kept";
+    while (!redoEditStep().empty()) {
+        ++tile;
+    }
+    EXPECT_EQ(tile, kSteps);
+    EXPECT_TRUE(wholeMapIs(kSteps));
+}
+
+TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
+{
+    ASSERT_TRUE(createNewMap("small", 12, 8));
+    writeTile(0, 0, 1);
+    endEditStep();
+    // The history takes its room in blocks of 1,024 changes. When the first
+    // cannot be had, the edit still happens but nothing is left to undo.
+    clearEditHistory();
+    failNextAllocationOf(1024 * sizeof(CellChange));
+    writeTile(1, 0, 2);
+    writeTile(2, 0, 2);
+    endEditStep();
+    gDocumentState = DocumentState::Modified;
+    EXPECT_EQ(gDocument.tiles.at(1, 0), 2);
+    EXPECT_EQ(gDocument.tiles.at(2, 0), 2);
+    EXPECT_TRUE(undoEditStep().empty());
+    EXPECT_EQ(gDocument.tiles.at(1, 0), 2);
+
+    // The next edit is recorded again, and undoing it lands on no saved state.
+    writeTile(3, 0, 4);
+    endEditStep();
+    const EditStepChanges undone = undoEditStep();
+    EXPECT_EQ(undone.end - undone.first, 1U);
+    EXPECT_EQ(gDocument.tiles.at(3, 0), 0);
+    EXPECT_EQ(gDocument.tiles.at(2, 0), 2);
+    EXPECT_EQ(gDocumentState, DocumentState::Modified);
+}
+
+}  // namespace

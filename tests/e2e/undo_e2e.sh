@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Undo, redo and Ctrl+wheel in the real editor under Xvfb with a window
+# manager, read back from the screen: a fill of the map is taken back by
+# Ctrl+Z and brought back by Ctrl+Shift+Z; Ctrl+wheel over the map zooms in
+# and out with the zoom buttons following; SIGTERM after an undo writes the
+# recovery copy of the map as the undo left it.
+# Usage: undo_e2e.sh EDITOR_BINARY
+set -uo pipefail
+source "$(dirname "$0")/../support/x_session.sh"
+source "$(dirname "$0")/../support/editor_window.sh"
+editor=$1
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  stop_x_session
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+start_x_session "$work" || fail "Xvfb with openbox did not start"
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+cd "$work"
+mkdir -p tiles map shots
+
+# The tile sheet: tile 0 magenta, tile 1 cyan (a 24-bit BMP 8 x 16, rows
+# bottom-up, each pixel blue, green, red). The map: 12 x 8 cells of tile 1.
+{
+  printf 'BM\266\001\0\0\0\0\0\0\066\0\0\0'
+  printf '\050\0\0\0\010\0\0\0\020\0\0\0\001\0\030\0\0\0\0\0\200\001\0\0\023\013\0\0\023\013\0\0\0\0\0\0\0\0\0\0'
+  for _ in $(seq 64); do printf '\377\377\0'; done
+  for _ in $(seq 64); do printf '\377\0\377'; done
+} > tiles/tiles.bmp
+{ printf 'u\r\n\014\0\0\0\010\0\0\0'; for _ in $(seq 96); do printf '\001\0\0\0'; done; } > map/u.map
+# The recovery copy expected at the end: every cell tile 0.
+{ printf 'u\r\n\014\0\0\0\010\0\0\0'; head -c 384 /dev/zero; } > expected_copy.map
+magenta='ff 00 ff'
+cyan='00 ff ff'
+
+# The window's pixels as raw RGB into FILE.
+capture() { import -window "$window" -depth 8 rgb:"$1" 2>/dev/null; }
+# The pixels of COLOUR in the map area: right of the palette, below the
+# toolbar and above the status bar.
+count_colour() {
+  local width height
+  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  import -window "$window" -crop "$((width - 46))x$((height - 90))+46+60" -depth 8 rgb:- 2>/dev/null |
+    od -A n -v -t x1 -w3 | grep -c "^ $1\$"
+}
+# Waits until the map area shows COUNT pixels of COLOUR.
+wait_for_colour() {
+  local seen=0
+  for _ in $(seq 100); do
+    seen=$(count_colour "$1")
+    [ "$seen" -eq "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: the map area shows $seen pixels of $1 instead of $2"
+}
+# Waits until the window shows what FILE holds.
+wait_for_picture() {
+  for _ in $(seq 100); do
+    capture shots/now.rgb
+    cmp -s "$1" shots/now.rgb && return 0
+    sleep 0.1
+  done
+  fail "$2: the window differs from $1 in $(cmp -l "$1" shots/now.rgb | wc -l) bytes"
+}
+# Captures into FILE once two captures in a row agree: the window has settled.
+capture_settled() {
+  capture "$1"
+  for _ in $(seq 100); do
+    sleep 0.1
+    capture shots/again.rgb
+    cmp -s "$1" shots/again.rgb && return 0
+    cp shots/again.rgb "$1"
+  done
+  fail "the window never settled"
+}
+# Moves the pointer onto the map canvas, to the cell at the centre of the
+# map area, in two steps: the first enters the canvas, the second moves on it.
+point_at_map() {
+  inside_origin "$window"
+  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+}
+press() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  xdotool key --clearmodifiers "$1"
+}
+
+start_editor map/u.map
+wait_for_colour "$cyan" $((96 * 64)) "the map is not shown"
+
+# 1. A fill of the whole map with tile 0, then Ctrl+Z and Ctrl+Shift+Z.
+choose_from_menu 60 f
+point_at_map
+capture_settled shots/before.rgb
+xdotool click 1
+wait_for_colour "$magenta" $((96 * 64)) "the fill did not paint the map"
+capture_settled shots/filled.rgb
+press ctrl+z
+wait_for_picture shots/before.rgb "Ctrl+Z did not bring back the map as it was before the fill"
+press ctrl+shift+z
+wait_for_picture shots/filled.rgb "Ctrl+Shift+Z did not bring back the fill"
+
+# 2. Ctrl+wheel up over the map shows it at x2, with the x2 button pressed
+# instead of x1; down brings back the window as it was.
+point_at_map
+xdotool keydown ctrl click 4 keyup ctrl
+wait_for_colour "$magenta" $((4 * 96 * 64)) "Ctrl+wheel up did not show the map at x2"
+capture_settled shots/zoomed.rgb
+width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+toolbar_bytes=$((width * 3 * (24 + 28)))
+cmp -s -n "$toolbar_bytes" shots/filled.rgb shots/zoomed.rgb && fail "the zoom buttons did not move"
+xdotool keydown ctrl click 5 keyup ctrl
+wait_for_picture shots/filled.rgb "Ctrl+wheel down did not bring back x1"
+
+# 3. A second fill with tile 1 from the palette, undone: the map holds the
+# first fill again and is Modified, so SIGTERM writes a recovery copy of it.
+inside_origin "$window"
+xdotool mousemove $((origin_x + 10)) $((origin_y + 24 + 28 + 30))
+xdotool mousemove $((origin_x + 12)) $((origin_y + 24 + 28 + 36)) click 1
+point_at_map
+xdotool click 1
+wait_for_colour "$cyan" $((96 * 64)) "the second fill did not paint the map"
+press ctrl+z
+wait_for_colour "$magenta" $((96 * 64)) "Ctrl+Z did not take back the second fill"
+kill -TERM "$editor_pid"
+expect_exit 143 "SIGTERM after the undo"
+copy=$(sed -n 's/^tessellor: unsaved map written to the recovery copy //p' "$work/stderr")
+[ -n "$copy" ] || fail "no recovery copy named on standard error: $(cat "$work/stderr")"
+cmp -s expected_copy.map "$copy" || { od -c "$copy" | head; fail "the recovery copy does not hold the map after the undo"; }
+echo "undo end-to-end: all checks passed"
