@@ -8,6 +8,7 @@
 # Usage: large_map_e2e.sh EDITOR_BINARY CLI_BINARY DEMO_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../support/x_session.sh"
+source "$(dirname "$0")/../support/editor_window.sh"
 editor=$1
 cli=$2
 demo=$3
@@ -46,20 +47,8 @@ cp map/huge.map original.map
 "$cli" png corner.map -o corner.png --tiles tiles/tiles.bmp || fail "tessellor-cli png"
 convert corner.png -crop 260x150+60+42 +repage -depth 8 rgb:corner.rgb || fail "convert"
 
-"$editor" map/huge.map 2>"$work/stderr" &
-editor_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-[ -n "$window" ] || fail "editor window not found"
-# The editor centres its window once the window manager has framed it.
-before=""
-for _ in $(seq 50); do
-  now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
-  [ -n "$before" ] && [ "$now" = "$before" ] && break
-  before=$now
-  sleep 0.2
-done
-origin_x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-origin_y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+start_editor map/huge.map
+inside_origin "$window"
 width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
 height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
 
@@ -67,10 +56,10 @@ height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
 # Square, Fill, Zoom*1 and Zoom*2.
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool mousemove $((origin_x + 60)) $((origin_y + 10)) click 1
-sleep 0.6
+wait_for_windows 2 "Tools menu did not open"
 for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
 xdotool key Return
-sleep 0.6
+wait_for_windows 1 "Tools menu did not close"
 
 # The wheel scrolls three cells, 72 pixels at x3, per notch: 400 notches go
 # past the end of both 24,576-pixel scroll ranges. Sideways first: the last
@@ -155,9 +144,7 @@ sleep 0.2
 xdotool click 1
 sleep 0.5
 # File menu: "s" chooses Save.
-xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
-sleep 0.6
-xdotool key s
+choose_from_menu 15 s
 for _ in $(seq 100); do cmp -s original.map map/huge.map || break; sleep 0.1; done
 python3 - <<'PY' || fail "the saved map is not the map with its last cell painted"
 import struct, sys
@@ -169,9 +156,7 @@ if len(after) != len(before) or after[:last] != before[:last]:
 if struct.unpack("<i", after[last:])[0] != 0:
     sys.exit("the last cell holds %d" % struct.unpack("<i", after[last:])[0])
 PY
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool key --window "$window" alt+F4
-for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not close"
-wait "$editor_pid" || fail "the editor failed: $(cat "$work/stderr")"
-editor_pid=""
+expect_exit 0 "close after the save"
 echo "large map end-to-end: all checks passed"
