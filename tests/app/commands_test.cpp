@@ -6,7 +6,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <utility>
 
@@ -23,7 +22,6 @@
 #include "tests/support/allocation_faults.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
-#include "tests/render/pixel_expectations.h"
 
 namespace {
 
@@ -117,29 +115,6 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
     sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
     sendMapEvent(CanvasEventKind::PointerMove, 24, 23);
     EXPECT_EQ(gEditor.hoverCell, (Cell{1, 0}));
-}
-
-// What the canvas paints where its scroll area shows it equals the same part
-// of the whole view.
-void expectCanvasShowsTheView(bool cursor)
-{
-    QWidget* canvas = canvasWidget(kMapCanvas);
-    const QRect visible = QRect(-canvas->pos(), scrollAreaWidget(kMapScroller)->viewport()->size()) & canvas->rect();
-    ASSERT_FALSE(visible.isEmpty());
-    const QImage shown = canvas->grab(visible).toImage().convertToFormat(QImage::Format_RGB888);
-    const Image expected = expectedViewPart(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, cursor,
-                                            gEditor.hoverCell,
-                                            {visible.x(), visible.y(), visible.width(), visible.height()});
-    ASSERT_EQ(shown.width(), expected.width);
-    ASSERT_EQ(shown.height(), expected.height);
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y) {
-        if (std::memcmp(shown.constScanLine(y), pixelAt(expected, 0, y), expected.width * 3) != 0) {
-            ++wrong;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "rows differ in " << visible.x() << ", " << visible.y() << " " << visible.width()
-                        << " x " << visible.height();
 }
 
 // A 1024 x 1024 map at every zoom, scrolled by its scroll bars to both ends
