@@ -304,21 +304,23 @@ TEST_F(FileCommandTest, ScreenshotSavesTheMapPictureAsPng)
 }
 
 // A screenshot that lasts shows a bar in the status bar with the busy cursor,
-// repainted as it advances, and both go when it ends; a short one shows
-// nothing. The delay is set to nothing for the long case, so that a fast
-// machine cannot skip the bar.
+// repainted as it advances, and both go when it ends; one that ends before
+// the delay shows nothing. The delays are set so that no machine changes the
+// outcome: nothing for the long case, so that a fast machine cannot skip the
+// bar, and a minute for the short one, which a loaded machine running a
+// sanitizer build could otherwise outlast.
 TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
 {
     struct Case {
         const char* name;
         int width;
         int height;
-        int delay;  // milliseconds; -1: the usual third of a second
+        int delay;  // milliseconds
         bool progressShown;
     };
     const Case cases[] = {
         {"255 x 255 map of random tiles, shown at once", 255, 255, 0, true},
-        {"12 x 8 map, the usual delay", 12, 8, -1, false},
+        {"12 x 8 map, ended before the delay", 12, 8, 60000, false},
     };
     int played = 0;
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@ demo=$2
 work=$(mktemp -d)
 cleanup() {
   [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${spy_pid:-}" ] && kill "$spy_pid" 2>/dev/null
   stop_x_session
   rm -rf "$work"
 }
@@ -29,8 +30,10 @@ cd "$work"
 expect_exit_zero() { expect_exit 0 "$1"; }
 
 close_window() {
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  xdotool key --window "$window" alt+F4
+  activate_window "$window"
+  # Typed into the active window: keys sent to a window that goes away
+  # before they are released would leave Alt held for the next steps.
+  xdotool key alt+F4
 }
 
 # 1. An empty editor ends on a window-manager close with exit code 0.
@@ -66,19 +69,13 @@ expected_copy=$work/expected_copy.map
 paint_and_export() {
   rm -f map/e2e.z80
   start_editor map/e2e.map
-  inside_origin "$window"
   # Tools menu: "f" chooses Fill.
   choose_from_menu 60 f
-  # The middle of the map area lies on the centred 96 x 64 canvas whatever the
-  # menu bar's height.
-  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
-  sleep 0.3
-  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
-  sleep 0.3
+  point_at_map
   xdotool click 1
   # File menu: "e" chooses Export...
   choose_from_menu 15 e
-  for _ in $(seq 100); do cmp -s "$expected_z80" map/e2e.z80 && break; sleep 0.1; done
+  wait_until "$wait_limit" cmp -s "$expected_z80" map/e2e.z80
   [ -f map/e2e.z80 ] || fail "no export written"
   cmp -s "$expected_z80" map/e2e.z80 || { od -c map/e2e.z80 | head; fail "export differs"; }
 }
@@ -108,8 +105,8 @@ paint_and_export
 # close box answers the question: it stays, and the editor keeps running.
 close_window
 wait_for_windows 2 "no question before closing a modified map"
-question=$(xdotool getactivewindow)
-[ "$(xdotool getwindowname "$question")" = "Error" ] || fail "the question is not active"
+question_active() { [ "$(xdotool getwindowname "$(xdotool getactivewindow)")" = "Error" ]; }
+wait_until "$wait_limit" question_active || fail "the question is not active"
 xdotool key Escape
 xdotool key alt+F4
 wait_for_windows 2 "the question did not survive Escape and its close box"
@@ -126,27 +123,35 @@ terminate_and_check_copy "without a question"
 # same (openbox keeps minimise for every dialog whatever the hints say) it
 # comes back together with the main window.
 start_editor
-inside_origin "$window"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool mousemove $((origin_x + 15)) $((origin_y + 10)) click 1
-wait_for_windows 2 "File menu did not open"
-type_into_menu n 2 "New did not open the new-map dialog"
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Nouvelle carte$' | head -n 1)
-[ -n "$dialog" ] || fail "new-map dialog not shown"
-for _ in $(seq 100); do
-  actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
-  case "$actions" in *_NET_WM_ACTION_MOVE*) break ;; esac
-  sleep 0.1
-done
+# File menu: "n" chooses New...
+choose_from_menu 15 n find_window '^Nouvelle carte$'
+dialog=$found_window
+move_allowed() { xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MOVE; }
+wait_until "$wait_limit" move_allowed
+actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
 case "$actions" in *_NET_WM_ACTION_MOVE*) ;; *) fail "no allowed actions: $actions" ;; esac
 case "$actions" in *MAXIMIZE*|*RESIZE*) fail "dialog may be maximised or resized: $actions" ;; esac
 xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa' \
   || fail "Motif hints: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
-timeout 5 xdotool windowminimize --sync "$dialog" >/dev/null 2>&1
-for _ in $(seq 100); do viewable "$dialog" && viewable "$window" && break; sleep 0.1; done
+# The dialog's WM_STATE goes to Iconic, then back to Normal. xprop prints the
+# state at first, then again on each change; it reads the state when told of
+# the change, so a quick return can show Normal twice.
+xprop -spy -id "$dialog" WM_STATE >"$work/wm_state" 2>/dev/null &
+spy_pid=$!
+states() { grep -o 'window state: [A-Za-z]*' "$work/wm_state" | cut -d ' ' -f 3 | tr '\n' ' '; }
+spy_ready() { [ -n "$(states)" ]; }
+iconified_then_back() { case "$(states)" in Normal\ ?*\ Normal\ ) return 0 ;; esac; return 1; }
+wait_until "$wait_limit" spy_ready || fail "no WM_STATE on the dialog"
+xdotool windowminimize "$dialog"
+wait_until "$wait_limit" iconified_then_back || fail "the dialog went through the states $(states)"
+kill "$spy_pid"
+spy_pid=""
+both_viewable() { viewable "$dialog" && viewable "$window"; }
+wait_until "$wait_limit" both_viewable
 viewable "$dialog" || fail "the iconified dialog did not come back"
 viewable "$window" || fail "the main window stayed iconified"
 # "Annuler" ends the dialog; the editor then closes as usual.
+wait_for_window_settled "$dialog" centred "$dialog" "$window" || fail "the dialog keeps moving"
 inside_origin "$dialog"
 xdotool mousemove $((origin_x + 204 + 44)) $((origin_y + 26 + 12)) click 1
 wait_for_windows 1 "new-map dialog did not close on Annuler"

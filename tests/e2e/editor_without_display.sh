@@ -16,7 +16,7 @@ run() {
   local settings=()
   while [ "$1" != "--" ]; do settings+=("$1"); shift; done
   shift
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "${settings[@]}" timeout 20 "$editor" "$@" \
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "${settings[@]}" timeout 60 "$editor" "$@" \
     >"$work/out" 2>"$work/err")
   code=$?
 }

@@ -41,8 +41,8 @@ mkdir -p "$project/tiles" "$project/map"
 start_x_session "$work" || fail "Xvfb with openbox did not start"
 
 gio open "$project/map/meadow.map" || fail "gio open found no program for the map"
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-[ -n "$window" ] || fail "no editor window"
+wait_for_window '^Tessellor v0\.1$' || fail "no editor window"
+window=$found_window
 editor_pid=$(xdotool getwindowpid "$window")
 [ "$(readlink "/proc/$editor_pid/cwd")" = "$project" ] ||
   fail "the editor runs in $(readlink "/proc/$editor_pid/cwd"), not in the map's project folder"
@@ -53,12 +53,7 @@ editor_pid=$(xdotool getwindowpid "$window")
 magentaPixels() {
   import -window "$window" -depth 8 rgb:- 2>/dev/null | od -A n -v -t x1 -w3 | grep -c '^ ff 00 ff$'
 }
-magenta=0
-for _ in $(seq 50); do
-  magenta=$(magentaPixels)
-  [ "$magenta" -ge $((96 * 64)) ] && break
-  sleep 0.2
-done
-[ "$magenta" -ge $((96 * 64)) ] ||
+map_drawn() { magenta=$(magentaPixels); [ "$magenta" -ge $((96 * 64)) ]; }
+wait_until "$wait_limit" map_drawn ||
   fail "the window shows $magenta magenta pixels: the map is not drawn with its project's tile sheet"
 echo "open map: all checks passed"

@@ -49,44 +49,32 @@ count_colour() {
     od -A n -v -t x1 -w3 | grep -c "^ $1\$"
 }
 # Waits until the map area shows COUNT pixels of COLOUR.
+# Usage: wait_for_colour COLOUR COUNT MESSAGE
 wait_for_colour() {
-  local seen=0
-  for _ in $(seq 100); do
-    seen=$(count_colour "$1")
-    [ "$seen" -eq "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: the map area shows $seen pixels of $1 instead of $2"
+  wait_until "$wait_limit" colour_shown "$1" "$2" ||
+    fail "$3: the map area shows $seen pixels of $1 instead of $2"
 }
+colour_shown() { seen=$(count_colour "$1"); [ "$seen" -eq "$2" ]; }
 # Waits until the window shows what FILE holds.
+# Usage: wait_for_picture FILE MESSAGE
 wait_for_picture() {
-  for _ in $(seq 100); do
-    capture shots/now.rgb
-    cmp -s "$1" shots/now.rgb && return 0
-    sleep 0.1
-  done
-  fail "$2: the window differs from $1 in $(cmp -l "$1" shots/now.rgb | wc -l) bytes"
+  wait_until "$wait_limit" picture_shown "$1" ||
+    fail "$2: the window differs from $1 in $(cmp -l "$1" shots/now.rgb | wc -l) bytes"
 }
+picture_shown() { capture shots/now.rgb && cmp -s "$1" shots/now.rgb; }
 # Captures into FILE once two captures in a row agree: the window has settled.
 capture_settled() {
   capture "$1"
-  for _ in $(seq 100); do
-    sleep 0.1
-    capture shots/again.rgb
-    cmp -s "$1" shots/again.rgb && return 0
-    cp shots/again.rgb "$1"
-  done
-  fail "the window never settled"
+  wait_until "$wait_limit" capture_again "$1" || fail "the window never settled"
 }
-# Moves the pointer onto the map canvas, to the cell at the centre of the
-# map area, in two steps: the first enters the canvas, the second moves on it.
-point_at_map() {
-  inside_origin "$window"
-  xdotool mousemove $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
-  xdotool mousemove $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+capture_again() {
+  capture shots/again.rgb
+  cmp -s "$1" shots/again.rgb && return 0
+  cp shots/again.rgb "$1"
+  return 1
 }
 press() {
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  activate_window "$window"
   xdotool key --clearmodifiers "$1"
 }
 
@@ -120,8 +108,8 @@ wait_for_picture shots/filled.rgb "Ctrl+wheel down did not bring back x1"
 # 3. A second fill with tile 1 from the palette, undone: the map holds the
 # first fill again and is Modified, so SIGTERM writes a recovery copy of it.
 inside_origin "$window"
-xdotool mousemove $((origin_x + 10)) $((origin_y + 24 + 28 + 30))
-xdotool mousemove $((origin_x + 12)) $((origin_y + 24 + 28 + 36)) click 1
+xdotool mousemove --sync $((origin_x + 10)) $((origin_y + 24 + 28 + 30))
+xdotool mousemove --sync $((origin_x + 12)) $((origin_y + 24 + 28 + 36)) click 1
 point_at_map
 xdotool click 1
 wait_for_colour "$cyan" $((96 * 64)) "the second fill did not paint the map"

@@ -32,7 +32,7 @@ protected:
     {
         GuiTest::SetUp();
         createWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget(), kWindowWaitMilliseconds));
     }
 
     // The window handle takes the events as the window system would send

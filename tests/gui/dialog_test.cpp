@@ -23,7 +23,7 @@ protected:
     {
         GuiTest::SetUp();
         createWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget(), kWindowWaitMilliseconds));
     }
 
     // The new-map dialog's widgets, in their order of creation.
@@ -45,7 +45,7 @@ protected:
     {
         buildDialog();
         showDialog();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWindow(), kWindowWaitMilliseconds));
         takeAllEvents();
     }
 
@@ -286,7 +286,7 @@ TEST_F(DialogTest, ShownHookScriptsTheDialogInsideABlockingLoop)
     buildDialog();
     showDialog();
     // Should the hook fail, a late Cancel ends the loop instead of blocking.
-    QTimer::singleShot(10000, [] {
+    QTimer::singleShot(kWindowWaitMilliseconds, [] {
         Event cancel{EventKind::Widget, kNewMapDialog, kCancelButton, 0,
                      WidgetEventType::Clicked, {}};
         postEvent(cancel);

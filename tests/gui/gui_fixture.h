@@ -17,6 +17,11 @@ protected:
     void TearDown() override;
 };
 
+// How long a test waits for a window to show or to become active: a loaded
+// machine running a sanitizer build can take seconds where an idle one takes
+// milliseconds.
+constexpr int kWindowWaitMilliseconds = 60000;
+
 // Lets Qt deliver everything pending, then takes every queued event.
 std::vector<Event> takeAllEvents();
 std::vector<CanvasEventKind> canvasKinds(const std::vector<Event>& events);

@@ -62,7 +62,7 @@ protected:
         createWindow();
         ASSERT_TRUE(createMenuBar(testMenus()));
         ASSERT_TRUE(createToolbar(testToolbar(), 28));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget(), kWindowWaitMilliseconds));
         takeAllEvents();
     }
 
@@ -72,7 +72,7 @@ protected:
         QMenu* menu = menuWidget(title);
         QMenuBar* bar = mainWindowWidget()->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu, kWindowWaitMilliseconds));
         return menu;
     }
 
@@ -181,11 +181,11 @@ TEST_F(MainWindowTest, WindowNotificationsBecomeOurEvents)
 
     ASSERT_TRUE(createDialog(kNewMapDialog, "Other", 100, 50));
     showDialog();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWindow(), kWindowWaitMilliseconds));
     destroyDialog();
     takeAllEvents();
     activateMainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowWaitMilliseconds));
     EXPECT_EQ(kindsOf(takeAllEvents()), std::vector<EventKind>{EventKind::Activation});
 }
 

@@ -30,7 +30,7 @@ protected:
     {
         GuiTest::SetUp();
         createWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindowWidget(), kWindowWaitMilliseconds));
     }
 };
 
@@ -149,7 +149,7 @@ TEST_F(UiBackendTest, QuestionsAnswerEscapeAndTheCloseBoxOnlyWithCancel)
         SCOPED_TRACE(testing::Message() << c.text << " act " << static_cast<int>(c.act));
         bool stayed = false;
         whenShown<QMessageBox>([&c, &stayed](QMessageBox* box) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box, kWindowWaitMilliseconds));
             QPointer<QMessageBox> shown = box;
             switch (c.act) {
             case Act::Escape:

@@ -1,45 +1,68 @@
-# Sourced by the end-to-end scripts that drive the real editor's window in a
-# session of start_x_session. The script defines fail MESSAGE, and sets
-# `editor` (the binary) and `work` (a scratch folder, the editor's standard
-# error goes to $work/stderr); start_editor sets editor_pid and window.
+# Sourced after x_session.sh by the end-to-end scripts that drive the real
+# editor's window in a session of start_x_session. The script defines fail
+# MESSAGE, and sets `editor` (the binary) and `work` (a scratch folder, the
+# editor's standard error goes to $work/stderr); start_editor sets editor_pid
+# and window. Every step waits for the condition it needs, up to wait_limit.
 
 # Starts the editor with the given arguments and waits for its window; its
 # standard error goes to $work/stderr.
 start_editor() {
   "$editor" "$@" 2>"$work/stderr" &
   editor_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessellor v0\.1$' | head -n 1)
-  [ -n "$window" ] || fail "editor window not found"
+  wait_until -p "$editor_pid" "$wait_limit" find_window '^Tessellor v0\.1$' ||
+    fail_with_editor "editor window not found"
+  window=$found_window
   # The editor centres its window once the window manager has framed it:
-  # wait until the window stays where it is.
-  local before="" now
-  for _ in $(seq 50); do
-    now=$(xwininfo -id "$window" | grep 'Absolute upper-left')
-    [ -n "$before" ] && [ "$now" = "$before" ] && break
-    before=$now
-    sleep 0.2
-  done
+  # wait until the window is there.
+  wait_for_window_settled "$window" centred "$window" || fail "the editor window keeps moving"
+}
+
+# Whether the frame of window ID is centred on the screen, or on the frame of
+# window OWNER, as the editor places its windows.
+# Usage: centred ID [OWNER]
+centred() {
+  local x y w h ox=0 oy=0 ow=1280 oh=1024
+  read -r x y w h < <(window_box "$1" frame)
+  [ $# -gt 1 ] && read -r ox oy ow oh < <(window_box "$2" frame)
+  [ "$x" -eq $((ox + (ow - w) / 2)) ] && [ "$y" -eq $((oy + (oh - h) / 2)) ]
+}
+
+# Fails with MESSAGE and what the editor shows and says: whether it runs, the
+# names of the visible windows, its standard error.
+fail_with_editor() {
+  local state="the editor runs"
+  if process_ended "$editor_pid"; then
+    wait "$editor_pid"
+    state="the editor ended with exit status $?"
+    editor_pid=""
+  fi
+  local names
+  names=$(for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+  done)
+  fail "$1: $state; visible windows: $names; its standard error: $(cat "$work/stderr")"
 }
 
 # Waits for the editor to end and checks its exit code.
+# Usage: expect_exit CODE WHAT
 expect_exit() {
-  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "editor still running: $2"
+  wait_until "$wait_limit" process_ended "$editor_pid" || fail "editor still running: $2"
   wait "$editor_pid"
   local code=$?
   editor_pid=""
   [ "$code" -eq "$1" ] || fail "exit code $code instead of $1: $2"
 }
 
+# Makes the window the active one, as a click on it would.
+activate_window() { timeout "$wait_limit" xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
+
 # Menus and message boxes are windows of their own: each step waits for the
 # editor's windows to come and go instead of guessing how long it takes.
+# Usage: wait_for_windows COUNT MESSAGE
 wait_for_windows() {
-  for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2"
+  wait_until "$wait_limit" windows_shown "$1" || fail "$2"
 }
+windows_shown() { [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$1" ]; }
 
 # The inside of a window on the screen (xdotool's own geometry counts the
 # frame twice under a reparenting window manager).
@@ -48,31 +71,47 @@ inside_origin() {
   origin_y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
 }
 
-# Types `letter` into an open menu until the editor's visible windows number
-# `count`: a menu that has just been mapped may not hold the keyboard yet,
-# and the letter is then lost.
+# Types LETTER into an open menu until CONDITION holds: a menu that has just
+# been mapped may not hold the keyboard yet, and the letter is then lost. The
+# letter is typed again when nothing has happened for a while, until the
+# usual limit has passed.
+# Usage: type_into_menu LETTER CONDITION...
 type_into_menu() {
-  local popup
-  for _ in $(seq 10); do
+  local letter=$1 popup deadline=$((SECONDS + wait_limit))
+  shift
+  while ((SECONDS < deadline)); do
     # The letter goes to the window with the input focus: give it to the
     # newest of the editor's windows (the menu), whatever the grab did.
     popup=$(xdotool search --onlyvisible --class tessellor 2>/dev/null | tail -n 1)
     [ -n "$popup" ] && xdotool windowfocus "$popup" >/dev/null 2>&1
-    xdotool key "$1"
-    for _ in $(seq 20); do
-      [ "$(xdotool search --onlyvisible --class tessellor 2>/dev/null | wc -l)" -eq "$2" ] && return 0
-      sleep 0.1
-    done
+    xdotool key "$letter"
+    wait_until 5 "$@" && return 0
   done
-  fail "$3 (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
+  fail "typing $letter into the menu did not make \"$*\" true (windows: $(for w in $(xdotool search --onlyvisible --class tessellor); do xdotool getwindowname "$w"; xwininfo -id "$w" | grep -E "Absolute|Width|Height"; done | tr '\n' ','))"
 }
 
-# Opens the menu whose title lies at `x` in the menu bar and types a letter.
+# Opens the menu whose title lies at X in the menu bar and types LETTER until
+# CONDITION holds (by default, until the menu has closed).
+# Usage: choose_from_menu X LETTER [CONDITION...]
 choose_from_menu() {
+  local x=$1 letter=$2
+  shift 2
+  [ $# -gt 0 ] || set -- windows_shown 1
   # Letters go to the focused window: a new window may not have the focus yet.
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  activate_window "$window"
   inside_origin "$window"
-  xdotool mousemove $((origin_x + $1)) $((origin_y + 10)) click 1
+  xdotool mousemove $((origin_x + x)) $((origin_y + 10)) click 1
   wait_for_windows 2 "menu did not open"
-  type_into_menu "$2" 1 "menu did not close on $2"
+  type_into_menu "$letter" "$@"
+}
+
+# Moves the pointer onto the map canvas, to the cell at the middle of the map
+# area (on the centred canvas of a 12 x 8 map whatever the menu bar's height),
+# in two steps: the first enters the canvas, the second moves on it. The
+# editor gets the entry and the move in that order, however late it reads
+# them.
+point_at_map() {
+  inside_origin "$window"
+  xdotool mousemove --sync $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
+  xdotool mousemove --sync $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
 }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests (ctest label end_to_end) of a build RUNS times in a
+# row with `ctest -j3` while two CPU hogs run, as on a loaded machine, and
+# prints how many runs failed, how often a display took a second attempt to
+# start and how long each test took. Not part of CI: a check that the display
+# tests fail only for real faults.
+# Usage: tools/stress_end_to_end.sh BUILD_DIR [RUNS]   (RUNS: 30 by default)
+# The output of each failed run stays in BUILD_DIR/stress/run-N.log, what
+# start_x_session said of each second attempt in BUILD_DIR/stress/retries.log.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+runs=${2:-30}
+logs=$build/stress
+mkdir -p "$logs"
+rm -f "$logs"/run-*.log "$logs/times" "$logs/retries.log"
+
+hogs=()
+cleanup() {
+  local pid
+  for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+for _ in 1 2; do
+  (while :; do :; done) &
+  hogs+=($!)
+done
+
+failed=0
+retried=0
+start=$SECONDS
+for ((run = 1; run <= runs; run++)); do
+  log=$logs/run-$run.log
+  began=$SECONDS
+  if ctest --test-dir "$build" -L end_to_end -j3 --output-on-failure >"$log" 2>&1; then
+    outcome=passed
+  else
+    outcome=FAILED
+    failed=$((failed + 1))
+  fi
+  # "  1/3 Test #230: editor_end_to_end ................   Passed   21.04 sec"
+  sed -nE 's/.*Test +#[0-9]+: ([a-z_]+) \.+.* ([0-9.]+) sec$/\1 \2/p' "$log" >>"$logs/times"
+  # The output of every test, passed ones included, is in ctest's own log.
+  retries=$(grep -c '^x_session: trying again' "$build/Testing/Temporary/LastTest.log")
+  if [ "$retries" -gt 0 ]; then
+    retried=$((retried + retries))
+    grep '^x_session: ' "$build/Testing/Temporary/LastTest.log" | sed "s/^/run $run: /" >>"$logs/retries.log"
+  fi
+  echo "run $run/$runs: $outcome in $((SECONDS - began)) s, $retries second attempts at a display"
+  [ "$outcome" = passed ] && rm -f "$log"
+done
+
+echo "$((runs - failed)) of $runs runs passed, $failed failed, in $((SECONDS - start)) s" \
+  "with two CPU hogs on $(nproc) cores; $retried second attempts at a display"
+echo "seconds per test: fewest, median, most"
+sort -k1,1 -k2,2n "$logs/times" | awk '
+  { name[NR] = $1; secs[NR] = $2 }
+  END {
+    for (i = 1; i <= NR; i = j) {
+      for (j = i; j <= NR && name[j] == name[i]; j++) {}
+      n = j - i
+      printf "  %-24s %7.1f %7.1f %7.1f  (%d runs)\n", name[i], secs[i], secs[i + int((n - 1) / 2)], secs[j - 1], n
+    }
+  }'
+[ "$failed" = 0 ]
