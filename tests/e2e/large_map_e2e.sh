@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the real editor under Xvfb with a window manager on a 1024 x 1024
-# map: Zoom*3 from the Tools menu, the mouse wheel down and (with Shift)
+# map: two notches of Ctrl+wheel to x3, the mouse wheel down and (with Shift)
 # sideways to the bottom-right corner. The map area must then show exactly
 # the corner of the map's 1:1 picture (from tessellor-cli png) enlarged three
 # times; a click there paints the last cell, and Save writes it, every other
@@ -52,21 +52,14 @@ inside_origin "$window"
 width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
 height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
 
-# Tools menu: from nothing chosen, the sixth Down reaches Zoom*3 past Pen,
-# Square, Fill, Zoom*1 and Zoom*2.
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool mousemove $((origin_x + 60)) $((origin_y + 10)) click 1
-wait_for_windows 2 "Tools menu did not open"
-for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
-xdotool key Return
-wait_for_windows 1 "Tools menu did not close"
-
-# The wheel scrolls three cells, 72 pixels at x3, per notch: 400 notches go
-# past the end of both 24,576-pixel scroll ranges. Sideways first: the last
-# steps downwards each bring a strip of new cells into view.
-xdotool mousemove $((origin_x + 420)) $((origin_y + 260))
-sleep 0.2
-xdotool mousemove $((origin_x + 424)) $((origin_y + 264))
+# Two notches of Ctrl+wheel over the map zoom from x1 to x3. Then the wheel
+# scrolls three cells, 72 pixels at x3, per notch: 400 notches go past the
+# end of both 24,576-pixel scroll ranges. Sideways first: the last steps
+# downwards each bring a strip of new cells into view. The editor reads the
+# notches in the order they come.
+activate_window "$window"
+point_at_map
+xdotool keydown ctrl click 4 click 4 keyup ctrl
 xdotool keydown shift
 xdotool click --repeat 400 --delay 2 5
 xdotool keyup shift
@@ -127,25 +120,18 @@ print(right, bottom)
 PY
 }
 
-corner=""
-for _ in $(seq 120); do
-  corner=$(check_corner 2>"$work/why") && break
-  corner=""
-  sleep 0.5
-done
-[ -n "$corner" ] || fail "$(cat "$work/why")"
+corner_shown() { corner=$(check_corner 2>"$work/why"); }
+wait_until "$wait_limit" corner_shown || fail "$(cat "$work/why")"
 read -r right bottom <<<"$corner"
 
 # The pen paints the last cell, whose 24 x 24 pixels end at the corner.
-xdotool mousemove $((origin_x + right - 40)) $((origin_y + bottom - 40))
-sleep 0.2
-xdotool mousemove $((origin_x + right - 12)) $((origin_y + bottom - 12))
-sleep 0.2
+xdotool mousemove --sync $((origin_x + right - 40)) $((origin_y + bottom - 40))
+xdotool mousemove --sync $((origin_x + right - 12)) $((origin_y + bottom - 12))
 xdotool click 1
-sleep 0.5
 # File menu: "s" chooses Save.
 choose_from_menu 15 s
-for _ in $(seq 100); do cmp -s original.map map/huge.map || break; sleep 0.1; done
+map_written() { ! cmp -s original.map map/huge.map; }
+wait_until "$wait_limit" map_written || fail "Save did not write the map"
 python3 - <<'PY' || fail "the saved map is not the map with its last cell painted"
 import struct, sys
 before = open("original.map", "rb").read()
@@ -156,7 +142,8 @@ if len(after) != len(before) or after[:last] != before[:last]:
 if struct.unpack("<i", after[last:])[0] != 0:
     sys.exit("the last cell holds %d" % struct.unpack("<i", after[last:])[0])
 PY
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool key --window "$window" alt+F4
+activate_window "$window"
+# Typed into the active window, so that no Alt stays held.
+xdotool key alt+F4
 expect_exit 0 "close after the save"
 echo "large map end-to-end: all checks passed"
