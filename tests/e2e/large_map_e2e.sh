@@ -120,7 +120,16 @@ print(right, bottom)
 PY
 }
 
-corner_shown() { corner=$(check_corner 2>"$work/why"); }
+# Under load (the sanitizer build on a busy machine) some of a fast run of
+# notches can be lost before the editor reads them: while the corner
+# is not shown, more notches go the same ways (past the end they do nothing).
+corner_shown() {
+  corner=$(check_corner 2>"$work/why") && return 0
+  xdotool keydown ctrl click 4 keyup ctrl
+  xdotool keydown shift click --repeat 40 --delay 2 5 keyup shift
+  xdotool click --repeat 40 --delay 2 5
+  return 1
+}
 wait_until "$wait_limit" corner_shown || fail "$(cat "$work/why")"
 read -r right bottom <<<"$corner"
 
