@@ -384,7 +384,8 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
 }
 
 // A scroll by one wheel notch makes only the cells that come into view; the
-// others keep their pixels where gViewImage holds them.
+// others keep their pixels where gViewImage holds them. What changes out of
+// view is made when it comes into view.
 TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
 {
     openMap(200, 100);
@@ -406,6 +407,20 @@ TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
     scroll.scrollY = 80;
     scrollView();
     EXPECT_EQ(presentCount(kMapCanvas), presents);
+    expectVisiblePartOfFullView();
+
+    // A cell that changes out of view, with the cursor box on it, changes
+    // nothing on the canvas; both show once they are scrolled into view.
+    gDocument.tiles.at(150, 80) = 4;
+    drawCell(150, 80);
+    gEditor.hoverCell = Cell{150, 80};
+    ASSERT_TRUE(refreshViewWithCursor());
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
+    boxShown = true;
+    box = gEditor.hoverCell;
+    scroll.scrollX = 150 * 24 - 300;
+    scroll.scrollY = 80 * 24 - 200;
+    scrollView();
     expectVisiblePartOfFullView();
 }
 
