@@ -95,7 +95,8 @@ std::string showOpenFileDialog(const std::string& title, const std::string& defa
                                const std::string& filter);
 std::string showSaveFileDialog(const std::string& title, const std::string& defaultPath,
                                const std::string& filter);
-void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed);
+PixelRect visibleAreaOfCanvasWidget(CanvasId canvas);
 void showStatusText(const std::string& text);
 void beginWorkOnWidgets();
 void showWorkOnWidgets(std::int64_t done, std::int64_t total);

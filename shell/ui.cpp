@@ -69,7 +69,7 @@ void endWorkProgress()
 void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};
-    installCanvasPresenter(gBackend.presentCanvas);
+    installCanvasPresenter(gBackend.presentCanvas, gBackend.visibleCanvasArea);
 }
 
 MessageAnswer cancelledAnswer(MessageButtons buttons)
