@@ -37,7 +37,7 @@ bool saveAskedFor(void (*save)())
 }
 
 // Sets the zoom, its buttons and the canvas size, and draws the view anew;
-// false when a view that large cannot be made.
+// false when the visible part of the view cannot be made.
 bool showAtZoom(int zoom)
 {
     gEditor.zoom = zoom;

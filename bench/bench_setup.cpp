@@ -1,5 +1,7 @@
 #include "bench_setup.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -10,6 +12,7 @@
 #include "document/map_document.h"
 #include "edit/canvas_input.h"
 #include "edit/pen_square.h"
+#include "platform/display.h"
 #include "platform/image_file.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -18,7 +21,36 @@
 
 namespace {
 
+// The map scroll area of the editor's window at its default size, inside its
+// one-pixel border, and the thickness of its scroll bars.
+constexpr int kMapAreaWidth = 751;
+constexpr int kMapAreaHeight = 426;
+constexpr int kScrollBarThickness = 14;
+
 std::string gScratchFolder;
+int gScrollX = 0;
+int gScrollY = 0;
+
+// The part of the map canvas that the map area shows: a scroll bar takes room
+// on the axis across it when the canvas is larger than the area along it, and
+// a canvas smaller than the area is centred and shown whole.
+PixelRect mapAreaVisible(CanvasId canvas)
+{
+    if (canvas != kMapCanvas) {
+        return kWholeCanvas;
+    }
+    const int canvasWidth = gDocument.width * kTileSize * gEditor.zoom;
+    const int canvasHeight = gDocument.height * kTileSize * gEditor.zoom;
+    bool across = canvasWidth > kMapAreaWidth;
+    bool down = canvasHeight > kMapAreaHeight;
+    across = across || (down && canvasWidth > kMapAreaWidth - kScrollBarThickness);
+    down = down || (across && canvasHeight > kMapAreaHeight - kScrollBarThickness);
+    const int width = kMapAreaWidth - (down ? kScrollBarThickness : 0);
+    const int height = kMapAreaHeight - (across ? kScrollBarThickness : 0);
+    gScrollX = std::clamp(gScrollX, 0, std::max(canvasWidth - width, 0));
+    gScrollY = std::clamp(gScrollY, 0, std::max(canvasHeight - height, 0));
+    return PixelRect{gScrollX, gScrollY, std::min(width, canvasWidth), std::min(height, canvasHeight)};
+}
 
 int demoTileCount()
 {
@@ -53,6 +85,9 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     createMapImage();
     createPaletteSurface(kPaletteCanvas, gTileset.width * kPaletteScale,
                          gTileset.height * kPaletteScale);
+    gScrollX = 0;
+    gScrollY = 0;
+    installCanvasPresenter(nullptr, mapAreaVisible);
     showViewOn(kMapCanvas);
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
@@ -61,7 +96,11 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     drawPalette();
     redrawAllCells();
     showView(zoom, grid);
-    return !isEmpty(gViewImage) && gViewImage.width == width * kTileSize * zoom;
+    // The middle of the map, where the edits happen, is in view.
+    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    scrollMap(width * kTileSize * zoom / 2 - visible.width / 2, height * kTileSize * zoom / 2 - visible.height / 2);
+    const PixelRect shown = shownViewArea();
+    return !isEmpty(gViewImage) && shown.width > 0 && shown.height > 0;
 }
 
 void showView(int zoom, bool grid)
@@ -70,6 +109,16 @@ void showView(int zoom, bool grid)
     gEditor.gridVisible = grid ? 1 : 0;
     invalidateView();
     refreshView();
+}
+
+bool scrollMap(int dx, int dy)
+{
+    const PixelRect before = mapAreaVisible(kMapCanvas);
+    gScrollX += dx;
+    gScrollY += dy;
+    const PixelRect after = mapAreaVisible(kMapCanvas);
+    canvasAreaChanged(kMapCanvas);
+    return after.x != before.x || after.y != before.y;
 }
 
 int sendMapEvent(CanvasEventKind kind, Cell cell)
@@ -82,11 +131,22 @@ int sendMapEvent(CanvasEventKind kind, Cell cell)
 
 bool viewMatchesFullRebuild(bool withCursor)
 {
+    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    Image full;
     Image expected;
-    return composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
-                           gEditor.hoverCell, expected) &&
-           expected.width == gViewImage.width && expected.height == gViewImage.height &&
-           expected.pixels == gViewImage.pixels;
+    Image shown;
+    if (!composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
+                         gEditor.hoverCell, full) ||
+        !cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) ||
+        !cutCanvasPicture(gViewImage, shownViewArea(), visible, shown)) {
+        return false;
+    }
+    for (int y = 0; y < visible.height; ++y) {
+        if (std::memcmp(pixelAt(expected, 0, y), pixelAt(shown, 0, y), static_cast<std::size_t>(visible.width) * 3) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool makeScratchFolder()

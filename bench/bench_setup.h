@@ -1,9 +1,10 @@
 #pragma once
 // What the benchmarks start from: the demo tile sheet, a map open in the
-// editor's state at a zoom, pointer events delivered the way the event loop
-// delivers them, and a scratch folder for the files they write. There is no
-// UI backend: presenting the view and the status text cost only what the
-// render and edit code do around them.
+// editor's state at a zoom, shown in a map area of the editor's window at its
+// default size, pointer events delivered the way the event loop delivers
+// them, and a scratch folder for the files they write. There is no UI
+// backend: presenting the view and the status text cost only what the render
+// and edit code do around them.
 
 #include <cstdint>
 #include <string>
@@ -24,20 +25,25 @@ std::int32_t variedTile(int x, int y);
 
 // Makes gDocument a new width x height map with the content given and
 // opens it as the editor opens a new map: map image, palette, every cell
-// drawn, Pen active; then shows it at `zoom` with the grid as given.
+// drawn, Pen active; then shows it at `zoom` with the grid as given, the
+// map area scrolled to the middle of the map.
 bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid);
 
 // The render half of the zoom and grid commands: the view rebuilt at `zoom`
 // with the grid as given.
 void showView(int zoom, bool grid);
 
+// The map area scrolls by (dx, dy) pixels, as far as its scroll range goes,
+// and tells the view; false when it could not move at all.
+bool scrollMap(int dx, int dy);
+
 // One map-canvas event at the centre of `cell`, through trackPointerInside
 // and onMapCanvasEvent as the event loop passes it; returns the cells it
 // redrew.
 int sendMapEvent(CanvasEventKind kind, Cell cell);
 
-// Whether gViewImage equals the view built from scratch from gMapImage for
-// the current zoom, grid and hovered cell.
+// Whether the view shown in the map area equals the same part of the view
+// built from scratch from gMapImage for the current zoom, grid and hovered cell.
 bool viewMatchesFullRebuild(bool withCursor);
 
 // A fresh folder under the system's temporary folder for the files the

@@ -1,7 +1,8 @@
 // tessellor-memory-probe: the editor's own start-up with a map named on the
 // command line, then the Zoom*3 and Grid commands through the event queue as
 // the toolbar sends them, and the toolkit left to paint for a second. Prints
-// the peak resident memory of the process against the bytes of the view.
+// the peak resident memory of the process beside the bytes of the map image
+// and of the view.
 // Run it in a working folder holding tiles/tiles.bmp:
 //   tessellor-memory-probe MAP_FILE
 
@@ -19,6 +20,7 @@
 #include "document/map_document.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"
+#include "render/map_image.h"
 #include "render/map_view.h"
 
 namespace {
@@ -63,11 +65,15 @@ int main(int argc, char** argv)
         handlePendingEvents();
         sleepMilliseconds(kPassMilliseconds);
     }
+    const std::int64_t mapImageBytes = static_cast<std::int64_t>(gMapImage.pixels.size());
     const std::int64_t viewBytes = static_cast<std::int64_t>(gViewImage.pixels.size());
     const std::int64_t peak = statusBytes("VmHWM");
     const std::int64_t rss = statusBytes("VmRSS");
     std::printf("map %d x %d at x%d, grid %s\n", gDocument.width, gDocument.height, gEditor.zoom,
                 gEditor.gridVisible != 0 ? "on" : "off");
+    std::printf("mapImage        %12lld bytes (%d x %d x 3) %8.1f MiB\n",
+                static_cast<long long>(mapImageBytes), gMapImage.width, gMapImage.height,
+                megabytes(mapImageBytes));
     std::printf("view            %12lld bytes (%d x %d x 3) %8.1f MiB\n",
                 static_cast<long long>(viewBytes), gViewImage.width, gViewImage.height,
                 megabytes(viewBytes));
@@ -77,10 +83,8 @@ int main(int argc, char** argv)
                 megabytes(rss));
     std::printf("VmHWM           %12lld bytes %8.1f MiB\n", static_cast<long long>(peak),
                 megabytes(peak));
-    if (viewBytes > 0) {
-        std::printf("VmHWM / view    %12.2f\n",
-                    static_cast<double>(peak) / static_cast<double>(viewBytes));
-    }
+    std::printf("VmHWM - mapImage %11lld bytes %8.1f MiB\n", static_cast<long long>(peak - mapImageBytes),
+                megabytes(peak - mapImageBytes));
     shutDown();
     return 0;
 }

@@ -1,5 +1,7 @@
-// The whole-view work: a zoom change, a grid toggle, and a plain copy of the
-// view's bytes as the yardstick they are measured against.
+// The view's own work: a zoom change, a grid toggle and a scroll by one wheel
+// notch, in the map area of the editor's window at its default size, and a
+// plain copy of the whole view at the zoom as the yardstick they are
+// measured against (what the editor once made for every zoom change).
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,14 @@
 #include <vector>
 
 #include "bench_setup.h"
+#include "render/map_image.h"
 #include "render/map_view.h"
+#include "render/tileset.h"
 
 namespace {
+
+// Pixels that one notch of the mouse wheel scrolls the map: three cells.
+constexpr int kWheelCells = 3;
 
 bool openVariedMap(benchmark::State& state, int zoom)
 {
@@ -22,14 +29,15 @@ bool openVariedMap(benchmark::State& state, int zoom)
     return true;
 }
 
-void countViewBytes(benchmark::State& state)
+void countShownBytes(benchmark::State& state)
 {
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(gViewImage.pixels.size()));
+    const PixelRect shown = shownViewArea();
+    state.SetBytesProcessed(state.iterations() * std::int64_t{shown.width} * shown.height * 3);
 }
 
-// A zoom change from x1 to the benchmark's zoom, with the grid on: the view
-// is made anew at its new size. Going back to x1 is not timed.
-void FullRebuild(benchmark::State& state)
+// A zoom change from x1 to the benchmark's zoom, with the grid on: the
+// visible part made anew at the new scale. Going back to x1 is not timed.
+void ZoomChange(benchmark::State& state)
 {
     const int zoom = static_cast<int>(state.range(2));
     if (!openVariedMap(state, 1)) {
@@ -41,27 +49,31 @@ void FullRebuild(benchmark::State& state)
         state.ResumeTiming();
         showView(zoom, true);
     }
-    countViewBytes(state);
+    countShownBytes(state);
     if (!viewMatchesFullRebuild(false)) {
         state.SkipWithError("the zoomed view differs from a full rebuild");
     }
 }
 
-// memcpy of the view's bytes into a buffer of the same size that has been
-// written once already, so that no page is first touched while timed.
+// memcpy of the bytes of the whole view at the benchmark's zoom into a buffer
+// that has been written once already, so that no page is first touched while
+// timed.
 void Memcpy(benchmark::State& state)
 {
-    if (!openVariedMap(state, static_cast<int>(state.range(2)))) {
+    if (!openVariedMap(state, 1)) {
         return;
     }
-    std::vector<std::uint8_t> copy(gViewImage.pixels.size(), 1);
+    const int zoom = static_cast<int>(state.range(2));
+    const std::size_t bytes = static_cast<std::size_t>(gMapImage.width) * zoom * gMapImage.height * zoom * 3;
+    std::vector<std::uint8_t> view(bytes, 2);
+    std::vector<std::uint8_t> copy(bytes, 1);
     for (auto _ : state) {
-        std::memcpy(copy.data(), gViewImage.pixels.data(), copy.size());
+        std::memcpy(copy.data(), view.data(), bytes);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    countViewBytes(state);
-    if (copy != gViewImage.pixels) {
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    if (copy != view) {
         state.SkipWithError("the copy differs from the view");
     }
 }
@@ -78,14 +90,39 @@ void GridToggle(benchmark::State& state)
         grid = !grid;
         showView(zoom, grid);
     }
-    countViewBytes(state);
+    countShownBytes(state);
     if (!viewMatchesFullRebuild(false)) {
         state.SkipWithError("the view differs from a full rebuild after the toggle");
     }
 }
 
+// One notch of the mouse wheel per iteration, down the map and, at the end
+// of the scroll range, back up: the cells that come into view are made.
+void ScrollStep(benchmark::State& state)
+{
+    const int zoom = static_cast<int>(state.range(2));
+    if (!openVariedMap(state, zoom)) {
+        return;
+    }
+    const int notch = kWheelCells * kTileSize * zoom;
+    int direction = 1;
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+        if (!scrollMap(0, direction * notch)) {
+            direction = -direction;
+            scrollMap(0, direction * notch);
+        }
+        ++moves;
+    }
+    state.counters["notches"] = static_cast<double>(moves);
+    if (!viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the scrolled view differs from a full rebuild");
+    }
+}
+
 }  // namespace
 
-BENCHMARK(FullRebuild)->Args({255, 255, 3})->Args({255, 255, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomChange)->Args({255, 255, 3})->Args({255, 255, 2})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Memcpy)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);
-BENCHMARK(GridToggle)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(GridToggle)->Args({255, 255, 3})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollStep)->Args({255, 255, 3})->Unit(benchmark::kMicrosecond);

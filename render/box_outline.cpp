@@ -2,17 +2,27 @@
 
 #include <algorithm>
 
+namespace {
 
-void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                     std::int64_t y2, Rgb colour)
+// Inclusive bounds that lines are clipped to.
+struct Bounds {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = -1;
+    std::int64_t bottom = -1;
+};
+
+// The line from (x1, y1) to (x2, y2) where it lies inside `bounds`.
+void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                    std::int64_t y2, Rgb colour)
 {
     if (x1 != x2 && y1 != y2) {
         return;
     }
-    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), 0);
-    const std::int64_t right = std::min<std::int64_t>(std::max(x1, x2), image.width - 1);
-    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), 0);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(y1, y2), image.height - 1);
+    const std::int64_t left = std::max(std::min(x1, x2), bounds.left);
+    const std::int64_t right = std::min(std::max(x1, x2), bounds.right);
+    const std::int64_t top = std::max(std::min(y1, y2), bounds.top);
+    const std::int64_t bottom = std::min(std::max(y1, y2), bounds.bottom);
     if (left > right || top > bottom) {
         return;
     }
@@ -20,8 +30,39 @@ void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_
              static_cast<int>(bottom), colour);
 }
 
+// The pixels of `image` inside `clip`.
+Bounds boundsInside(const Image& image, PixelRect clip)
+{
+    return Bounds{std::max<std::int64_t>(clip.x, 0), std::max<std::int64_t>(clip.y, 0),
+                  std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width) - 1,
+                  std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height) - 1};
+}
+
+PixelRect wholeImage(const Image& image)
+{
+    return PixelRect{0, 0, image.width, image.height};
+}
+
+}  // namespace
+
+void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                     std::int64_t y2, Rgb colour)
+{
+    drawLineInside(image, boundsInside(image, wholeImage(image)), x1, y1, x2, y2, colour);
+}
+
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge)
 {
+    drawBoxOutlines(image, left, top, edge, wholeImage(image));
+}
+
+void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
+                     PixelRect clip)
+{
+    const Bounds bounds = boundsInside(image, clip);
+    if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+        return;
+    }
     const Rgb colours[3] = {kBoxBlack, kBoxWhite, kBoxBlack};
     for (std::int64_t k = 0; k < 3; ++k) {
         const std::int64_t x1 = left + k;
@@ -29,9 +70,9 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
         const std::int64_t x2 = left + edge - k;
         const std::int64_t y2 = top + edge - k;
         const Rgb colour = colours[k];
-        drawClippedLine(image, x1, y1, x2, y1, colour);  // top
-        drawClippedLine(image, x1, y1, x1, y2, colour);  // left
-        drawClippedLine(image, x2, y2, x2, y1, colour);  // right, drawn upwards
-        drawClippedLine(image, x2, y2, x1, y2, colour);  // bottom, drawn leftwards
+        drawLineInside(image, bounds, x1, y1, x2, y1, colour);  // top
+        drawLineInside(image, bounds, x1, y1, x1, y2, colour);  // left
+        drawLineInside(image, bounds, x2, y2, x2, y1, colour);  // right, drawn upwards
+        drawLineInside(image, bounds, x2, y2, x1, y2, colour);  // bottom, drawn leftwards
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Line drawing shared by the map view and the palette: lines given in 64-bit
-// coordinates, clipped to the image before they are drawn, and the cursor /
-// selection box made of three nested square outlines.
+// coordinates, clipped before they are drawn, and the cursor / selection box
+// made of three nested square outlines.
 
 #include <cstdint>
 
@@ -19,3 +19,6 @@ void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_
 // (left + edge, top + edge), each next one a pixel further in; twelve lines
 // drawn in a fixed order, clipped to `image`.
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge);
+// The same, drawing only the pixels inside `clip`, a rectangle of `image`.
+void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
+                     PixelRect clip);

@@ -55,6 +55,6 @@ void drawPalette()
     drawImage(gPaletteImage, gPaletteSurface, 0, 0);
     const std::int64_t top = std::int64_t{gEditor.currentTile} * kPaletteTileEdge;
     drawBoxOutlines(gPaletteSurface, 0, top, kPaletteTileEdge - 1);
-    presentCanvas(gPaletteCanvas, gPaletteSurface,
-                  PixelRect{0, 0, gPaletteSurface.width, gPaletteSurface.height});
+    const PixelRect whole{0, 0, gPaletteSurface.width, gPaletteSurface.height};
+    presentCanvas(gPaletteCanvas, gPaletteSurface, whole, whole);
 }

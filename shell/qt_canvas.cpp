@@ -1,6 +1,6 @@
 // Drawing canvases inside scroll areas, on Qt Widgets. A canvas paints, without
-// a copy, the last image presented to it and reports pointer input as
-// CanvasEvents.
+// a copy, the last image presented to it, tells the drawing code whenever the
+// part of it on screen changes, and reports pointer input as CanvasEvents.
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/gui.h"
 #include "shell/qt_gui_state.h"
@@ -44,6 +45,10 @@ public:
     void setWheelStep(int pixelsPerNotch) { wheelStep_ = std::max(pixelsPerNotch, 0); }
 
 protected:
+    // The visible part changes with the viewport's size, whether the area
+    // itself was resized or a scroll bar came or went.
+    void resizeEvent(QResizeEvent* event) override;
+
     void wheelEvent(QWheelEvent* event) override
     {
         if (event->modifiers() & Qt::ControlModifier) {
@@ -67,6 +72,19 @@ private:
     int pendingY_ = 0;
 };
 
+QRect qtRect(PixelRect rect)
+{
+    return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+}
+
+// The first of the image pixels that show canvas coordinate `at`, and how many
+// follow before the image wraps around or `end` is reached.
+std::pair<int, int> wrappedRun(int at, int end, int imageSize)
+{
+    const int first = ((at % imageSize) + imageSize) % imageSize;
+    return {first, std::min(imageSize - first, end - at)};
+}
+
 class CanvasWidget : public QWidget {
 public:
     explicit CanvasWidget(CanvasId canvas) : canvas_(canvas)
@@ -77,38 +95,65 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-    // Shows `image` from now on; only `changed` differs when it is the same
-    // buffer with the same layout as before.
-    void present(const QImage& image, PixelRect changed)
+    CanvasId id() const { return canvas_; }
+
+    // Shows `area` from `image` from now on; only `changed` differs when it
+    // is the same buffer with the same layout as before, and the pixels that
+    // leave the area turn white.
+    void present(const QImage& image, PixelRect area, PixelRect changed)
     {
         bool sameBuffer = image.constBits() == image_.constBits() && image.size() == image_.size() &&
                           image.bytesPerLine() == image_.bytesPerLine() &&
                           image.format() == image_.format();
+        const QRect newArea = qtRect(area);
+        const QRegion left = QRegion(area_) - QRegion(newArea);
         image_ = image;
+        area_ = image.isNull() ? QRect() : newArea;
         if (sameBuffer) {
-            update(QRect(changed.x, changed.y, changed.width, changed.height) & rect());
+            update((QRegion(qtRect(changed) & area_) + left) & rect());
         } else {
             update();
         }
+    }
+
+    // The part of the canvas that its scroll area shows.
+    QRect visibleArea() const
+    {
+        const QWidget* viewport = parentWidget();
+        return viewport != nullptr ? QRect(-pos(), viewport->size()) & rect() : QRect();
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        QRect area = event->rect();
-        QRect shown = area & QRect(QPoint(0, 0), image_.size());
-        QRegion white = QRegion(area);
-        if (!shown.isEmpty()) {
+        QRegion white = event->region();
+        for (const QRect& asked : event->region()) {
+            const QRect shown = asked & area_;
+            if (shown.isEmpty()) {
+                continue;
+            }
             if (image_.hasAlphaChannel()) {
                 painter.fillRect(shown, Qt::white);
             }
-            painter.drawImage(shown.topLeft(), image_, shown);
+            drawWrapped(painter, shown);
             white -= shown;
         }
         for (const QRect& rect : white) {
             painter.fillRect(rect, Qt::white);
         }
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        canvasAreaChanged(canvas_);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        canvasAreaChanged(canvas_);
     }
 
     void enterEvent(QEnterEvent* event) override
@@ -191,6 +236,21 @@ protected:
     }
 
 private:
+    // Paints canvas pixels `shown` from the image, which holds them wrapped
+    // around its edges: up to four pieces.
+    void drawWrapped(QPainter& painter, QRect shown)
+    {
+        for (int y = shown.top(); y <= shown.bottom();) {
+            const auto [imageY, rows] = wrappedRun(y, shown.bottom() + 1, image_.height());
+            for (int x = shown.left(); x <= shown.right();) {
+                const auto [imageX, columns] = wrappedRun(x, shown.right() + 1, image_.width());
+                painter.drawImage(QPoint(x, y), image_, QRect(imageX, imageY, columns, rows));
+                x += columns;
+            }
+            y += rows;
+        }
+    }
+
     void post(CanvasEventKind kind, QPoint at) { post(CanvasEvent{kind, 0, 0}, at); }
 
     // Leave notices carry no position: they report the last one seen.
@@ -209,10 +269,19 @@ private:
 
     CanvasId canvas_;
     QImage image_;
+    QRect area_;  // the canvas pixels that image_ holds
     QPoint lastPosition_;
     bool entered_ = false;
     int pendingNotch_ = 0;
 };
+
+void CanvasScrollArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (auto* canvas = dynamic_cast<CanvasWidget*>(widget())) {
+        canvasAreaChanged(canvas->id());
+    }
+}
 
 ScrollerControls* findScrollerOfCanvas(CanvasId canvas)
 {
@@ -345,9 +414,19 @@ bool canvasExists(CanvasId canvas)
     return findScrollerOfCanvas(canvas) != nullptr;
 }
 
-void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed)
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)
 {
     if (ScrollerControls* controls = findScrollerOfCanvas(canvas)) {
-        static_cast<CanvasWidget*>(controls->canvas)->present(wrapImage(image), changed);
+        static_cast<CanvasWidget*>(controls->canvas)->present(wrapImage(image), area, changed);
     }
+}
+
+PixelRect visibleAreaOfCanvasWidget(CanvasId canvas)
+{
+    const ScrollerControls* controls = findScrollerOfCanvas(canvas);
+    if (controls == nullptr) {
+        return PixelRect{};
+    }
+    const QRect visible = static_cast<CanvasWidget*>(controls->canvas)->visibleArea();
+    return PixelRect{visible.x(), visible.y(), visible.width(), visible.height()};
 }

@@ -276,7 +276,7 @@ void beep()
 
 const UiBackend kQtBackend = {
     showMessageBox, showOpenFileDialog, showSaveFileDialog,
-    showStatusText, presentCanvasOnWidget, beep, playDingSound,
+    showStatusText, presentCanvasOnWidget, visibleAreaOfCanvasWidget, beep, playDingSound,
     beginWorkOnWidgets, showWorkOnWidgets, endWorkOnWidgets,
 };
 

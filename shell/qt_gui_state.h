@@ -91,7 +91,8 @@ void applyDefaultFont(QWidget* widget);
 void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type);
 
 // Implementations installed as the UI backend.
-void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect changed);
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed);
+PixelRect visibleAreaOfCanvasWidget(CanvasId canvas);
 void showStatusText(const std::string& text);
 void beginWorkOnWidgets();
 void showWorkOnWidgets(std::int64_t done, std::int64_t total);

@@ -79,7 +79,7 @@ void endWorkProgress()
 void installUiBackend(const UiBackend* backend)
 {
     gBackend = backend != nullptr ? *backend : UiBackend{};
-    installCanvasPresenter(gBackend.presentCanvas);
+    installCanvasPresenter(gBackend.presentCanvas, gBackend.visibleCanvasArea);
 }
 
 void installUiOverride(const UiBackend* backend)

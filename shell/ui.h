@@ -51,7 +51,8 @@ struct UiBackend {
     std::string (*openFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
     std::string (*saveFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
     void (*setStatusText)(const std::string&) = nullptr;
-    void (*presentCanvas)(CanvasId, const Image&, PixelRect) = nullptr;
+    void (*presentCanvas)(CanvasId, const Image&, PixelRect, PixelRect) = nullptr;
+    PixelRect (*visibleCanvasArea)(CanvasId) = nullptr;
     void (*alertBeep)() = nullptr;
     void (*playDing)() = nullptr;
     void (*beginWorkProgress)() = nullptr;
@@ -60,7 +61,7 @@ struct UiBackend {
 };
 
 // Installs the toolkit's implementation (nullptr removes it); its
-// presentCanvas becomes the canvas presenter of display.h.
+// presentCanvas and visibleCanvasArea become the canvas presenter of display.h.
 void installUiBackend(const UiBackend* backend);
 
 // Installs a backend whose non-null entries take the place of the toolkit's

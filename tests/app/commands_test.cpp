@@ -1,7 +1,13 @@
 // Tool, zoom, grid and About commands.
 
 #include <QAction>
+#include <QMainWindow>
 #include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <random>
+#include <utility>
 
 #include "app/command_ids.h"
 #include "app/commands.h"
@@ -13,6 +19,8 @@
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
+#include "tests/support/allocation_faults.h"
+#include "render/map_image.h"
 #include "render/map_view.h"
 
 namespace {
@@ -52,9 +60,9 @@ TEST_F(EditorTest, ToolCommandsPressExactlyTheChosenButton)
               (std::vector<bool>{false, false, true}));
 }
 
-// The loader takes a 1024 x 1024 map, whose x3 view is beyond the largest
-// image the editor makes: the zoom is refused with a message, and the canvas,
-// the view, the buttons and the cell under the pointer all stay at x1.
+// A zoom whose visible part cannot be allocated is refused with a message,
+// and the canvas, the view, the buttons and the cell under the pointer all
+// stay at x1.
 TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
 {
     writeMap("map/big.map", "big", 1024, 1024, 1);
@@ -62,25 +70,26 @@ TEST_F(EditorTest, ZoomWhoseViewCannotBeMadeIsRefusedAndKeepsThePreviousZoom)
     ASSERT_EQ(gEditor.zoom, 1);
     expectMessageBox("CreateImage() error", "Can't show the map at this zoom.", MessageButtons::Ok,
                      MessageAnswer::Ok);
+    // The x3 picture of the map area holds more than half a megabyte.
+    failNextAllocationFrom(512 * 1024);
     toolButtonAction(kCommandZoom3)->trigger();
     handlePendingEvents();
+    failNextAllocationFrom(0);
     EXPECT_EQ(gEditor.zoom, 1);
     EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
               (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(menuItemChecked(kCommandZoom3));
     EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(8192, 8192));
-    EXPECT_EQ(gViewImage.width, 8192);
-    EXPECT_EQ(gViewImage.height, 8192);
 
-    // A press at view pixel (801, 401) paints cell (100, 50), as x1 maps it.
+    // A press at view pixel (401, 201) paints cell (50, 25), as x1 maps it.
     gEditor.currentTile = 3;
-    sendMapEvent(CanvasEventKind::PointerEnter, 801, 401);
-    sendMapEvent(CanvasEventKind::LeftDown, 801, 401);
-    sendMapEvent(CanvasEventKind::LeftUp, 801, 401);
-    EXPECT_EQ(gDocument.tiles.at(100, 50), 3);
+    sendMapEvent(CanvasEventKind::PointerEnter, 401, 201);
+    sendMapEvent(CanvasEventKind::LeftDown, 401, 201);
+    sendMapEvent(CanvasEventKind::LeftUp, 401, 201);
+    EXPECT_EQ(gDocument.tiles.at(50, 25), 3);
     EXPECT_EQ(gDocument.tiles.at(33, 16), 1);
-    Rgb shown = pixelColour(gViewImage, 804, 404);
-    EXPECT_EQ(std::vector<int>({shown.r, shown.g, shown.b}),
+    const QColor shown = canvasWidget(kMapCanvas)->grab(QRect(404, 204, 1, 1)).toImage().pixelColor(0, 0);
+    EXPECT_EQ(std::vector<int>({shown.red(), shown.green(), shown.blue()}),
               std::vector<int>({testTileColour(3).r, testTileColour(3).g, testTileColour(3).b}));
 }
 
@@ -106,6 +115,72 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
     sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
     sendMapEvent(CanvasEventKind::PointerMove, 24, 23);
     EXPECT_EQ(gEditor.hoverCell, (Cell{1, 0}));
+}
+
+// A 1024 x 1024 map at every zoom, scrolled by its scroll bars to both ends
+// and between, in a window of two sizes, filled and painted where it is
+// scrolled to.
+TEST_F(EditorTest, LargeMapShowsItsViewAtEveryZoomWhereverItScrolls)
+{
+    writeMap("map/big.map", "big", 1024, 1024, 1);
+    startEditor("map/big.map");
+    QScrollArea* area = scrollAreaWidget(kMapScroller);
+    // At x3, scrolled to the end, a fill changes every cell of the uniform map.
+    sendCommand(kCommandZoom3);
+    sendCommand(kCommandFill);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    handlePendingEvents();
+    gEditor.currentTile = 4;
+    sendMapEvent(CanvasEventKind::PointerEnter, 24575, 24575);
+    sendMapEvent(CanvasEventKind::LeftDown, 24575, 24575);
+    sendMapEvent(CanvasEventKind::LeftUp, 24575, 24575);
+    EXPECT_EQ(std::count(gDocument.tiles.cells.begin(), gDocument.tiles.cells.end(), 4), 1024 * 1024);
+    expectCanvasShowsTheView(false);
+    sendCommand(kCommandPen);
+
+    std::mt19937 random(22);
+    for (std::int32_t& tile : gDocument.tiles.cells) {
+        tile = static_cast<std::int32_t>(random() % kTestTileCount);
+    }
+    redrawAllCells();
+    sendCommand(kCommandGrid);
+    struct Case {
+        int zoomCommand;
+        double across;  // where the scroll bars are, from 0 (start) to 1 (end)
+        double down;
+        QSize window;
+    };
+    const Case cases[] = {
+        {kCommandZoom3, 1, 1, {800, 500}},    {kCommandZoom3, 0, 1, {800, 500}},
+        {kCommandZoom3, 0.37, 0.61, {1000, 700}}, {kCommandZoom2, 1, 0, {1000, 700}},
+        {kCommandZoom1, 0.5, 1, {800, 500}},  {kCommandZoom3, 0.999, 0.002, {800, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zoomCommand) + " at " + std::to_string(c.across) + ", " +
+                     std::to_string(c.down));
+        mainWindowWidget()->resize(c.window);
+        handlePendingEvents();
+        sendCommand(c.zoomCommand);
+        for (auto [bar, part] : {std::pair{area->horizontalScrollBar(), c.across},
+                                 std::pair{area->verticalScrollBar(), c.down}}) {
+            bar->setValue(static_cast<int>(bar->maximum() * part));
+        }
+        handlePendingEvents();
+        expectCanvasShowsTheView(false);
+
+        // The pen paints the cell in the middle of the visible part.
+        QWidget* canvas = canvasWidget(kMapCanvas);
+        const QPoint middle = QRect(-canvas->pos(), area->viewport()->size()).center();
+        gEditor.currentTile = (gEditor.currentTile + 1) % kTestTileCount;
+        sendMapEvent(CanvasEventKind::PointerEnter, middle.x(), middle.y());
+        sendMapEvent(CanvasEventKind::LeftDown, middle.x(), middle.y());
+        const int edge = 8 * gEditor.zoom;
+        EXPECT_EQ(gDocument.tiles.at(middle.x() / edge, middle.y() / edge), gEditor.currentTile);
+        expectCanvasShowsTheView(true);
+        sendMapEvent(CanvasEventKind::LeftUp, middle.x(), middle.y());
+        expectCanvasShowsTheView(false);
+    }
 }
 
 TEST_F(EditorTest, GridFromTheMenuMovesTheCheckMarkButNotTheButton)

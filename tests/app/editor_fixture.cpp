@@ -1,5 +1,10 @@
 #include "editor_fixture.h"
 
+#include <QImage>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,9 +18,12 @@
 #include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "render/map_image.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"
+#include "shell/qt_access.h"
 #include "shell/ui_script.h"
+#include "tests/render/pixel_expectations.h"
 #include "tests/support/write_faults.h"
 
 Rgb testTileColour(int tile)
@@ -143,4 +151,25 @@ std::string readWholeText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void expectCanvasShowsTheView(bool cursor)
+{
+    QWidget* canvas = canvasWidget(kMapCanvas);
+    const QRect visible = QRect(-canvas->pos(), scrollAreaWidget(kMapScroller)->viewport()->size()) & canvas->rect();
+    ASSERT_FALSE(visible.isEmpty());
+    const QImage shown = canvas->grab(visible).toImage().convertToFormat(QImage::Format_RGB888);
+    const Image expected = expectedViewPart(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, cursor,
+                                            gEditor.hoverCell,
+                                            {visible.x(), visible.y(), visible.width(), visible.height()});
+    ASSERT_EQ(shown.width(), expected.width);
+    ASSERT_EQ(shown.height(), expected.height);
+    int wrong = 0;
+    for (int y = 0; y < expected.height; ++y) {
+        if (std::memcmp(shown.constScanLine(y), pixelAt(expected, 0, y), expected.width * 3) != 0) {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "rows differ in " << visible.x() << ", " << visible.y() << " " << visible.width()
+                        << " x " << visible.height();
 }

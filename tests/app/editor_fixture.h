@@ -39,3 +39,7 @@ private:
 };
 
 std::string readWholeText(const std::string& path);
+
+// What the map canvas paints where its scroll area shows it equals the same
+// part of the whole view, with the cursor box at the hover cell when `cursor`.
+void expectCanvasShowsTheView(bool cursor);

@@ -648,6 +648,8 @@ TEST_F(UndoKeysTest, ControlWheelOverTheMapZoomsAndKeepsTheCellUnderThePointer)
         EXPECT_EQ(toolButtonPressed(kCommandZoom2), c.zoom == 2);
         EXPECT_EQ(toolButtonPressed(kCommandZoom3), c.zoom == 3);
         EXPECT_EQ(canvas->size(), QSize(120 * 8 * c.zoom, 90 * 8 * c.zoom));
+        // The screen shows the view where the zoom or the scroll left it.
+        expectCanvasShowsTheView(false);
         if (c.modifiers == Qt::NoModifier) {
             EXPECT_EQ(canvas->mapTo(area->viewport(), inCell), rest - QPoint(0, 3 * edge));
             continue;

@@ -166,7 +166,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
 
     // An odd width gives rows padded beyond their pixels.
     Image image = patternImage(61, 37);
-    presentCanvas(kMapCanvas, image, {0, 0, 61, 37});
+    presentCanvas(kMapCanvas, image, {0, 0, 61, 37}, {0, 0, 61, 37});
     expectShowsPattern(canvas, QSize(61, 37), patternColour);
 
     // Larger: the image stays, the new part is white.
@@ -176,7 +176,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
 
     // The canvas paints from the buffer: a changed pixel shows once presented.
     setPixelColour(image, 3, 4, {1, 2, 3});
-    presentCanvas(kMapCanvas, image, {3, 4, 1, 1});
+    presentCanvas(kMapCanvas, image, {0, 0, 61, 37}, {3, 4, 1, 1});
     QImage shown = canvas->grab().toImage();
     EXPECT_EQ(shown.pixelColor(3, 4).rgb(), QColor(1, 2, 3).rgb());
     EXPECT_EQ(shown.pixelColor(4, 4).rgb(), patternColour(4, 4).rgb());
@@ -190,9 +190,49 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
             p[0] = 200, p[1] = 10, p[2] = 20, p[3] = 255;
         }
     }
-    presentCanvas(kMapCanvas, alpha, {0, 0, 10, 10});
+    presentCanvas(kMapCanvas, alpha, {0, 0, 10, 10}, {0, 0, 10, 10});
     expectShowsPattern(canvas, QSize(10, 10),
                        [](int x, int) { return x < 5 ? QColor(200, 10, 20) : QColor(Qt::white); });
+}
+
+std::vector<PixelRect> gToldAreas;
+
+// A picture that holds part of the canvas wrapped around its edges shows
+// there, white elsewhere; every scroll and resize says what is now in view.
+TEST_F(CanvasTest, ShowsAWrappedPictureInItsAreaAndTellsWhatComesIntoView)
+{
+    createScroller(kMapScroller, kMapCanvas, 46, 28, 300, 200, false);
+    placeScroller(kMapScroller, {46, 28, 122, 92});
+    gToldAreas.clear();
+    listenToCanvasAreas([](CanvasId canvas) {
+        if (canvas == kMapCanvas) {
+            gToldAreas.push_back(visibleCanvasArea(kMapCanvas));
+        }
+    });
+    QWidget* canvas = canvasWidget(kMapCanvas);
+    const QSize viewport = scrollAreaWidget(kMapScroller)->viewport()->size();
+    const PixelRect first = visibleCanvasArea(kMapCanvas);
+    EXPECT_EQ((std::vector<int>{first.x, first.y, first.width, first.height}),
+              (std::vector<int>{0, 0, viewport.width(), viewport.height()}));
+
+    // Canvas pixel (x, y) of the area is image pixel (x mod 40, y mod 30).
+    const PixelRect area{50, 20, 80, 60};
+    const Image picture = patternImage(40, 30);
+    presentCanvas(kMapCanvas, picture, area, area);
+    expectShowsPattern(canvas, canvas->size(), [](int x, int y) {
+        const bool inArea = x >= 50 && x < 130 && y >= 20 && y < 80;
+        return inArea ? patternColour(x % 40, y % 30) : QColor(Qt::white);
+    });
+
+    scrollAreaWidget(kMapScroller)->horizontalScrollBar()->setValue(17);
+    scrollAreaWidget(kMapScroller)->verticalScrollBar()->setValue(5);
+    placeScroller(kMapScroller, {46, 28, 140, 100});
+    listenToCanvasAreas(nullptr);
+    ASSERT_GE(gToldAreas.size(), 3u);
+    const QSize larger = scrollAreaWidget(kMapScroller)->viewport()->size();
+    const PixelRect last = gToldAreas.back();
+    EXPECT_EQ((std::vector<int>{last.x, last.y, last.width, last.height}),
+              (std::vector<int>{17, 5, larger.width(), larger.height()}));
 }
 
 TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
@@ -238,7 +278,7 @@ TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
     destroyScroller(kMapScroller);
     EXPECT_FALSE(canvasExists(kMapCanvas));
     EXPECT_TRUE(canvasExists(kPaletteCanvas));
-    presentCanvas(kMapCanvas, patternImage(4, 4), {0, 0, 4, 4});
+    presentCanvas(kMapCanvas, patternImage(4, 4), {0, 0, 4, 4}, {0, 0, 4, 4});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,185 @@ TEST_F(MapViewTest, ViewThatCannotBeAllocatedShowsNothing)
     gEditor.zoom = 2;
     refreshView();
     expectViewShows(false);
+}
+
+// A scroll area showing the map canvas: a viewport of a size, scrolled to a
+// position; a canvas smaller than the viewport on an axis is centred there
+// and shown whole.
+struct ScrollModel {
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+
+    static int shownStart(int canvas, int viewport, int& scroll)
+    {
+        scroll = std::clamp(scroll, 0, std::max(canvas - viewport, 0));
+        return canvas <= viewport ? 0 : scroll;
+    }
+
+    PixelRect visible(int canvasWidth, int canvasHeight)
+    {
+        const int x = shownStart(canvasWidth, viewportWidth, scrollX);
+        const int y = shownStart(canvasHeight, viewportHeight, scrollY);
+        return PixelRect{x, y, std::min(canvasWidth, viewportWidth), std::min(canvasHeight, viewportHeight)};
+    }
+};
+
+class VisiblePartTest : public MapViewTest {
+protected:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    // A position on a scroll range: often one of its ends or a wheel notch
+    // away from where it is.
+    int scrollTo(int current, int range)
+    {
+        switch (pick(0, 5)) {
+        case 0:
+            return 0;
+        case 1:
+            return range;
+        case 2:
+            return current + (pick(0, 1) == 0 ? -1 : 1) * 3 * 8 * gEditor.zoom;
+        case 3:
+            return current + pick(-2, 2);
+        default:
+            return pick(0, std::max(range, 0));
+        }
+    }
+
+    int canvasWidth() const { return gDocument.width * 8 * gEditor.zoom; }
+    int canvasHeight() const { return gDocument.height * 8 * gEditor.zoom; }
+
+    // Tells the view and the mirrored screen where the scroll area now is.
+    void scrollView() { scrollMirror(kMapCanvas, scroll.visible(canvasWidth(), canvasHeight())); }
+
+    // The picture presented last and the mirrored screen both show the full
+    // view cut to the visible rectangle.
+    void expectVisiblePartOfFullView()
+    {
+        const PixelRect visible = scroll.visible(canvasWidth(), canvasHeight());
+        Image full;
+        ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, boxShown, box, full));
+        Image expected;
+        ASSERT_TRUE(cutRect(full, visible.x, visible.y, visible.width, visible.height, expected));
+        ASSERT_TRUE(samePixels(presentedPicture(kMapCanvas, visible), expected));
+        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
+    }
+
+    std::mt19937 random{20250214};
+    ScrollModel scroll;
+    bool boxShown = false;
+    Cell box = kNoHoverCell;
+};
+
+// Random views of random maps through the visible-part path: the whole view
+// cut to what the scroll area shows, after scrolls, resizes, edits with and
+// without the cursor box, zoom and grid changes.
+TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
+{
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        openMap(pick(1, 70), pick(1, 50));
+        setView(pick(1, 3), pick(0, 1) == 1);
+        scroll = ScrollModel{pick(1, 420), pick(1, 300), 0, 0};
+        scroll.scrollX = scrollTo(0, canvasWidth() - scroll.viewportWidth);
+        scroll.scrollY = scrollTo(0, canvasHeight() - scroll.viewportHeight);
+        scrollView();
+        boxShown = false;
+        ASSERT_TRUE(refreshView());
+        expectVisiblePartOfFullView();
+        for (int step = 0; step < 60 && !HasFatalFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            switch (pick(0, 5)) {
+            case 0:
+            case 1:
+                scroll.scrollX = scrollTo(scroll.scrollX, canvasWidth() - scroll.viewportWidth);
+                scroll.scrollY = scrollTo(scroll.scrollY, canvasHeight() - scroll.viewportHeight);
+                scrollView();
+                break;
+            case 2:
+                scroll.viewportWidth = std::max(1, scroll.viewportWidth + pick(-60, 60));
+                scroll.viewportHeight = std::max(1, scroll.viewportHeight + pick(-60, 60));
+                scrollView();
+                break;
+            case 3: {
+                // A few cells change; the box goes anywhere, the last cells and
+                // off the map included.
+                for (int k = pick(0, 4); k > 0; --k) {
+                    const Cell cell{pick(0, gDocument.width - 1), pick(0, gDocument.height - 1)};
+                    gDocument.tiles.at(cell.x, cell.y) = pick(0, 5);
+                    drawCell(cell.x, cell.y);
+                }
+                const Cell hovers[] = {{pick(0, gDocument.width - 1), pick(0, gDocument.height - 1)},
+                                       {gDocument.width - 1, gDocument.height - 1},
+                                       kNoHoverCell};
+                gEditor.hoverCell = hovers[pick(0, 2)];
+                boxShown = pick(0, 1) == 1;
+                box = gEditor.hoverCell;
+                ASSERT_TRUE(boxShown ? refreshViewWithCursor() : refreshView());
+                break;
+            }
+            case 4:
+                // The zoom command: the canvas takes its new size, the scroll
+                // area keeps its position where it can, then the view is redrawn.
+                gEditor.zoom = pick(1, 3);
+                scrollView();
+                invalidateView();
+                boxShown = false;
+                ASSERT_TRUE(refreshView());
+                break;
+            default:
+                gEditor.gridVisible ^= 1;
+                invalidateView();
+                boxShown = false;
+                ASSERT_TRUE(refreshView());
+                break;
+            }
+            expectVisiblePartOfFullView();
+        }
+    }
+}
+
+// A scroll by one wheel notch makes only the cells that come into view; the
+// others keep their pixels where gViewImage holds them. What changes out of
+// view is made when it comes into view.
+TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
+{
+    openMap(200, 100);
+    setView(3, true);
+    scroll = ScrollModel{700, 400, 0, 0};
+    scrollView();
+    ASSERT_TRUE(refreshView());
+    // The visible cells and one more on every side inside the map.
+    expectRect(shownViewArea(), {0, 0, (700 / 24 + 2) * 24, (400 / 24 + 2) * 24});
+
+    scroll.scrollY = 72;
+    scrollView();
+    expectRect(shownViewArea(), {0, 48, (700 / 24 + 2) * 24, (400 / 24 + 3) * 24});
+    expectRect(lastPresentedRect(kMapCanvas), {0, 432, (700 / 24 + 2) * 24, 72});
+    expectVisiblePartOfFullView();
+
+    // Scrolling within the cells made already shows what is there.
+    const int presents = presentCount(kMapCanvas);
+    scroll.scrollY = 80;
+    scrollView();
+    EXPECT_EQ(presentCount(kMapCanvas), presents);
+    expectVisiblePartOfFullView();
+
+    // A cell that changes out of view, with the cursor box on it, changes
+    // nothing on the canvas; both show once they are scrolled into view.
+    gDocument.tiles.at(150, 80) = 4;
+    drawCell(150, 80);
+    gEditor.hoverCell = Cell{150, 80};
+    ASSERT_TRUE(refreshViewWithCursor());
+    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
+    boxShown = true;
+    box = gEditor.hoverCell;
+    scroll.scrollX = 150 * 24 - 300;
+    scroll.scrollY = 80 * 24 - 200;
+    scrollView();
+    expectVisiblePartOfFullView();
 }
 
 TEST_F(MapViewTest, NoMapImageDrawsNothing)

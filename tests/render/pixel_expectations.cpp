@@ -79,33 +79,77 @@ void paintBox(Image& image, std::int64_t left, std::int64_t top, std::int64_t ed
     }
 }
 
+// What the screen shows of one canvas: the canvas pixels `shown`.
 struct Mirror {
-    Image image;
+    Image screen;
+    PixelRect shown;
+    bool scrolled = false;  // `shown` follows scrollMirror, not the presented areas
+    PixelRect visible = kWholeCanvas;
+    const Image* picture = nullptr;
+    PixelRect pictureArea;
     int presents = 0;
     PixelRect lastRect;
 };
 
 std::map<CanvasId, Mirror> gMirrors;
 
-void mirrorPresent(CanvasId canvas, const Image& image, PixelRect changed)
+bool inside(PixelRect rect, int x, int y)
+{
+    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
+}
+
+// Canvas pixel (x, y) as the last presented picture shows it: white outside its area.
+std::uint32_t picturePixel(const Mirror& mirror, int x, int y)
+{
+    if (mirror.picture == nullptr || isEmpty(*mirror.picture) || !inside(mirror.pictureArea, x, y)) {
+        return 0xFFFFFFFF;
+    }
+    const Image& picture = *mirror.picture;
+    return pixelValue(picture, x % picture.width, y % picture.height);
+}
+
+// A screen for `shown` that keeps the old screen's pixels where both lie.
+Image movedScreen(const Mirror& mirror, PixelRect shown)
+{
+    Image screen = blankImage(shown.width, shown.height, PixelFormat::Rgb24);
+    for (int y = shown.y; y < shown.y + shown.height; ++y) {
+        for (int x = shown.x; x < shown.x + shown.width; ++x) {
+            if (inside(mirror.shown, x, y)) {
+                putPixel(screen, x - shown.x, y - shown.y,
+                         pixelValue(mirror.screen, x - mirror.shown.x, y - mirror.shown.y));
+            }
+        }
+    }
+    return screen;
+}
+
+void mirrorPresent(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)
 {
     Mirror& mirror = gMirrors[canvas];
     ++mirror.presents;
     mirror.lastRect = changed;
-    if (mirror.image.width != image.width || mirror.image.height != image.height) {
-        Image resized = blankImage(image.width, image.height, image.format);
-        for (int y = 0; y < std::min(image.height, mirror.image.height); ++y) {
-            for (int x = 0; x < std::min(image.width, mirror.image.width); ++x) {
-                putPixel(resized, x, y, pixelValue(mirror.image, x, y));
-            }
+    mirror.picture = &image;
+    mirror.pictureArea = area;
+    if (!mirror.scrolled) {
+        // The whole canvas is on screen: it is as large as what was presented.
+        const PixelRect canvasRect{0, 0, area.x + area.width, area.y + area.height};
+        if (mirror.shown.width != canvasRect.width || mirror.shown.height != canvasRect.height) {
+            mirror.screen = movedScreen(mirror, canvasRect);
+            mirror.shown = canvasRect;
         }
-        mirror.image = std::move(resized);
     }
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
         for (int x = changed.x; x < changed.x + changed.width; ++x) {
-            putPixel(mirror.image, x, y, pixelValue(image, x, y));
+            if (inside(mirror.shown, x, y)) {
+                putPixel(mirror.screen, x - mirror.shown.x, y - mirror.shown.y, picturePixel(mirror, x, y));
+            }
         }
     }
+}
+
+PixelRect mirrorVisibleArea(CanvasId canvas)
+{
+    return gMirrors[canvas].visible;
 }
 
 }  // namespace
@@ -201,6 +245,23 @@ Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell
     return view;
 }
 
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect)
+{
+    // The cells under `rect` and one more on every side: a grid line or box
+    // outline inside `rect` belongs to one of them.
+    const int edge = 8 * zoom;
+    const int left = std::max(rect.x / edge - 1, 0);
+    const int top = std::max(rect.y / edge - 1, 0);
+    const int right = std::min((rect.x + rect.width + edge - 1) / edge + 1, mapImage.width / 8);
+    const int bottom = std::min((rect.y + rect.height + edge - 1) / edge + 1, mapImage.height / 8);
+    Image cells;
+    EXPECT_TRUE(cutRect(mapImage, left * 8, top * 8, (right - left) * 8, (bottom - top) * 8, cells));
+    const Image view = expectedView(cells, zoom, grid, cursor, Cell{hover.x - left, hover.y - top});
+    Image part;
+    EXPECT_TRUE(cutRect(view, rect.x - left * edge, rect.y - top * edge, rect.width, rect.height, part));
+    return part;
+}
+
 Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t tile)
 {
     Image palette = surface;
@@ -226,7 +287,36 @@ void startCanvasMirror()
     gMirrors.clear();
     UiBackend backend;
     backend.presentCanvas = mirrorPresent;
+    backend.visibleCanvasArea = mirrorVisibleArea;
     installUiBackend(&backend);
+}
+
+void scrollMirror(CanvasId canvas, PixelRect visible)
+{
+    Mirror& mirror = gMirrors[canvas];
+    const PixelRect before = mirror.scrolled ? mirror.shown : PixelRect{};
+    mirror.scrolled = true;
+    mirror.visible = visible;
+    mirror.screen = movedScreen(mirror, visible);
+    mirror.shown = visible;
+    canvasAreaChanged(canvas);
+    for (int y = visible.y; y < visible.y + visible.height; ++y) {
+        for (int x = visible.x; x < visible.x + visible.width; ++x) {
+            if (!inside(before, x, y)) {
+                putPixel(mirror.screen, x - visible.x, y - visible.y, picturePixel(mirror, x, y));
+            }
+        }
+    }
+}
+
+Image presentedPicture(CanvasId canvas, PixelRect rect)
+{
+    const Mirror& mirror = gMirrors[canvas];
+    Image cut;
+    const Image none;
+    EXPECT_TRUE(cutCanvasPicture(mirror.picture != nullptr ? *mirror.picture : none, mirror.pictureArea,
+                                 rect, cut));
+    return cut;
 }
 
 void stopCanvasMirror()
@@ -236,7 +326,7 @@ void stopCanvasMirror()
 
 const Image& mirroredCanvas(CanvasId canvas)
 {
-    return gMirrors[canvas].image;
+    return gMirrors[canvas].screen;
 }
 
 int presentCount(CanvasId canvas)

@@ -36,6 +36,10 @@ Image expectedMapImage(const TileGrid& tiles, const Image& sheet);
 // the cursor box's three outlines at `hover` when `cursor`.
 Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover);
 
+// The view pixels `rect` of expectedView, worked out from the cells around
+// them alone, so that the view of a map of any size can be checked part by part.
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect);
+
 // `surface` after the sheet, enlarged three times, is drawn over it and the
 // selection box is drawn for `tile`.
 Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t tile);
@@ -44,11 +48,23 @@ Image expectedPalette(const Image& surface, const Image& sheet, std::int64_t til
 Image whiteImage(int width, int height);
 
 // Stands in for the toolkit's canvases: every presentCanvas copies only the
-// changed rectangle into a mirror of that canvas, so the mirror shows what a
-// real canvas would. A presented image of another size replaces the mirror's
-// size (the canvas was resized) and keeps its old pixels where they fit.
+// changed rectangle into a mirror of what the screen shows of that canvas,
+// so the mirror shows what a real canvas would. Until scrollMirror, the
+// screen shows the whole canvas, as large as the presented area reaches: a
+// larger or smaller one (the canvas was resized) keeps the old pixels where
+// they fit.
 void startCanvasMirror();
 void stopCanvasMirror();
+// The screen shows `visible` of the canvas from now on, as a scroll area does
+// after a scroll or a resize: it keeps what it showed where both lie, tells
+// the drawing code (canvasAreaChanged), then paints what came into view from
+// the picture presented last.
+void scrollMirror(CanvasId canvas, PixelRect visible);
+// What the screen shows of the canvas: the whole canvas, or after scrollMirror
+// its visible part.
 const Image& mirroredCanvas(CanvasId canvas);
+// The canvas pixels `rect` as the picture presented last holds them (white
+// outside its area).
+Image presentedPicture(CanvasId canvas, PixelRect rect);
 int presentCount(CanvasId canvas);
 PixelRect lastPresentedRect(CanvasId canvas);

@@ -8,3 +8,6 @@
 // The next `operator new` of exactly `bytes` bytes throws std::bad_alloc, as
 // when memory runs out; later ones succeed again. 0 disarms it.
 void failNextAllocationOf(std::size_t bytes);
+// The next `operator new` of `bytes` bytes or more throws std::bad_alloc;
+// later ones succeed again. 0 disarms it.
+void failNextAllocationFrom(std::size_t bytes);
