@@ -8,13 +8,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../support/x_session.sh"
 build=$1
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
-  stop_x_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_end_to_end_folder
 fail() { echo "FAIL: $*"; exit 1; }
 
 prefix=$work/prefix

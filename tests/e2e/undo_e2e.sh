@@ -9,17 +9,8 @@ set -uo pipefail
 source "$(dirname "$0")/../support/x_session.sh"
 source "$(dirname "$0")/../support/editor_window.sh"
 editor=$1
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
-  stop_x_session
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-
-start_x_session "$work" || fail "Xvfb with openbox did not start"
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+begin_editor_end_to_end
 cd "$work"
 mkdir -p tiles map shots
 

@@ -4,6 +4,14 @@
 # editor's standard error goes to $work/stderr); start_editor sets editor_pid
 # and window. Every step waits for the condition it needs, up to wait_limit.
 
+# Opens the test: the scratch folder, the X session in it, and the editor's
+# platform and a silent sound for every editor started.
+begin_editor_end_to_end() {
+  make_end_to_end_folder
+  start_x_session "$work" || fail "Xvfb with openbox did not start"
+  export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+}
+
 # Starts the editor with the given arguments and waits for its window; its
 # standard error goes to $work/stderr.
 start_editor() {

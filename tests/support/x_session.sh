@@ -1,7 +1,8 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
 # tests, the guide's screenshots, the measurements): start_x_session and
 # stop_x_session, wait_until for the conditions they wait for on the display,
-# find_window, wait_for_window, wait_for_window_settled and window_box.
+# find_window, wait_for_window, wait_for_window_settled and window_box;
+# make_end_to_end_folder for the end-to-end tests' scratch folder.
 
 # wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
 # until it succeeds. Returns 0 then, 1 once SECONDS have passed, and 2 as soon
@@ -111,6 +112,21 @@ start_x_session() {
   done
   x_session_end "$held"
   return 1
+}
+
+# Makes the scratch folder of an end-to-end test, `work`. At exit the editor
+# (editor_pid) and the process spy_pid, when set, are stopped, the X session
+# ended and the folder removed.
+make_end_to_end_folder() {
+  work=$(mktemp -d)
+  trap remove_end_to_end_folder EXIT
+}
+
+remove_end_to_end_folder() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null
+  [ -n "${spy_pid:-}" ] && kill "$spy_pid" 2>/dev/null
+  stop_x_session
+  rm -rf "$work"
 }
 
 # Ends what start_x_session started, as much of it as came up.
