@@ -60,7 +60,7 @@ xdotool click --repeat 400 --delay 2 5
 # area with it; prints "X Y" of the area's bottom-right corner (exclusive) in
 # the window when every pixel is right, or the reason on standard error.
 check_corner() {
-  import -window "$window" -depth 8 rgb:shot.rgb 2>/dev/null || return 1
+  read_window "$window" rgb:shot.rgb || return 1
   python3 - "$width" "$height" <<'PY'
 import sys
 width, height = int(sys.argv[1]), int(sys.argv[2])
@@ -121,7 +121,7 @@ corner_shown() {
   xdotool click --repeat 40 --delay 2 5
   return 1
 }
-wait_until "$wait_limit" corner_shown || fail "$(cat "$work/why")"
+wait_until -p "$editor_pid" "$wait_limit" corner_shown || fail_with_editor "$(cat "$work/why")"
 read -r right bottom <<<"$corner"
 
 # The pen paints the last cell, whose 24 x 24 pixels end at the corner.

@@ -45,7 +45,7 @@ editor_pid=$(xdotool getwindowpid "$window")
 # The window shows the 12 x 8 map at x1, 96 x 64 magenta pixels, once it has
 # painted it.
 magentaPixels() {
-  import -window "$window" -depth 8 rgb:- 2>/dev/null | od -A n -v -t x1 -w3 | grep -c '^ ff 00 ff$'
+  read_window "$window" rgb:- | od -A n -v -t x1 -w3 | grep -c '^ ff 00 ff$'
 }
 map_drawn() { magenta=$(magentaPixels); [ "$magenta" -ge $((96 * 64)) ]; }
 wait_until "$wait_limit" map_drawn ||

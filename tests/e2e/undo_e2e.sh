@@ -29,14 +29,14 @@ magenta='ff 00 ff'
 cyan='00 ff ff'
 
 # The window's pixels as raw RGB into FILE.
-capture() { import -window "$window" -depth 8 rgb:"$1" 2>/dev/null; }
+capture() { read_window "$window" rgb:"$1"; }
 # The pixels of COLOUR in the map area: right of the palette, below the
 # toolbar and above the status bar.
 count_colour() {
   local width height
   width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
   height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
-  import -window "$window" -crop "$((width - 46))x$((height - 90))+46+60" -depth 8 rgb:- 2>/dev/null |
+  read_window "$window" -crop "$((width - 46))x$((height - 90))+46+60" rgb:- |
     od -A n -v -t x1 -w3 | grep -c "^ $1\$"
 }
 # Waits until the map area shows COUNT pixels of COLOUR.

@@ -1,7 +1,8 @@
 # Sourced by the scripts that need a display of their own (the end-to-end
 # tests, the guide's screenshots, the measurements): start_x_session and
 # stop_x_session, wait_until for the conditions they wait for on the display,
-# find_window, wait_for_window, wait_for_window_settled and window_box;
+# find_window, wait_for_window, wait_for_window_settled, window_box and
+# read_window;
 # make_end_to_end_folder for the end-to-end tests' scratch folder.
 
 # wait_until [-p PID] SECONDS COMMAND...: runs COMMAND every tenth of a second
@@ -112,6 +113,16 @@ start_x_session() {
   done
   x_session_end "$held"
   return 1
+}
+
+# read_window ID [IMPORT_OPTION...] OUT: writes the pixels of window ID, 8 bits
+# a channel, to OUT (an ImageMagick output such as rgb:-). A display that stops
+# answering fails it after a while instead of holding the test until ctest
+# ends it.
+read_window() {
+  local window=$1
+  shift
+  timeout 20 import -window "$window" -depth 8 "$@" 2>/dev/null
 }
 
 # Makes the scratch folder of an end-to-end test, `work`. At exit the editor
