@@ -5,11 +5,13 @@
 # and window. Every step waits for the condition it needs, up to wait_limit.
 
 # Opens the test: the scratch folder, the X session in it, and the editor's
-# platform and a silent sound for every editor started.
+# platform and a silent sound for every editor started. The windows' pixels go
+# to the server without shared memory: under Xvfb on a loaded machine, making
+# a shared segment fails now and then and breaks the editor's X connection.
 begin_editor_end_to_end() {
   make_end_to_end_folder
   start_x_session "$work" || fail "Xvfb with openbox did not start"
-  export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+  export QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 SDL_AUDIODRIVER=dummy
 }
 
 # Starts the editor with the given arguments and waits for its window; its
