@@ -121,7 +121,11 @@ corner_shown() {
   xdotool click --repeat 40 --delay 2 5
   return 1
 }
-wait_until -p "$editor_pid" "$wait_limit" corner_shown || fail_with_editor "$(cat "$work/why")"
+if ! wait_until -p "$editor_pid" "$wait_limit" corner_shown; then
+  mkdir -p "$test_artifacts"
+  convert -size "${width}x$height" -depth 8 rgb:shot.rgb "$test_artifacts/window.png"
+  fail_with_editor "$(cat "$work/why") (the window as last read: $test_artifacts/window.png)"
+fi
 read -r right bottom <<<"$corner"
 
 # The pen paints the last cell, whose 24 x 24 pixels end at the corner.

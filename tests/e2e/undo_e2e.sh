@@ -46,13 +46,18 @@ wait_for_colour() {
     fail "$3: the map area shows $seen pixels of $1 instead of $2"
 }
 colour_shown() { seen=$(count_colour "$1"); [ "$seen" -eq "$2" ]; }
-# Waits until the window shows what FILE holds.
+# What an edit, an undo or a zoom changes: the map area and the toolbar's
+# buttons (Save enabled or not, the zoom pressed). The status bar is left out:
+# it shows the last cell that a move or a click reached, which no undo takes
+# back, and a move can reach the editor merged with the next.
+step_parts=toolbar,palette,map
+# Waits until the window shows what FILE holds in those parts.
 # Usage: wait_for_picture FILE MESSAGE
 wait_for_picture() {
   wait_until "$wait_limit" picture_shown "$1" ||
-    fail "$2: the window differs from $1 in $(cmp -l "$1" shots/now.rgb | wc -l) bytes"
+    fail "$2: $(window_parts_equal "$1" shots/now.rgb "$step_parts" explain)"
 }
-picture_shown() { capture shots/now.rgb && cmp -s "$1" shots/now.rgb; }
+picture_shown() { capture shots/now.rgb && window_parts_equal "$1" shots/now.rgb "$step_parts"; }
 # Captures into FILE once two captures in a row agree: the window has settled.
 capture_settled() {
   capture "$1"
@@ -72,17 +77,34 @@ press() {
 start_editor map/u.map
 wait_for_colour "$cyan" $((96 * 64)) "the map is not shown"
 
-# 1. A fill of the whole map with tile 0, then Ctrl+Z and Ctrl+Shift+Z.
+# 1. A fill of the whole map with tile 0, then Ctrl+Z and Ctrl+Shift+Z, with
+# the pointer brought onto the map in each of the ways the editor can see it:
+# one move, which enters the canvas and writes no status text, and two moves,
+# which the editor may get as an entry and a move or, merged, as one entry.
+# In the first way the fill is then taken back once more, for the second.
+point_once() {
+  inside_origin "$window"
+  xdotool mousemove --sync $((origin_x + 46 + 378)) $((origin_y + 24 + 28 + 216))
+}
 choose_from_menu 60 f
-point_at_map
-capture_settled shots/before.rgb
-xdotool click 1
-wait_for_colour "$magenta" $((96 * 64)) "the fill did not paint the map"
-capture_settled shots/filled.rgb
-press ctrl+z
-wait_for_picture shots/before.rgb "Ctrl+Z did not bring back the map as it was before the fill"
-press ctrl+shift+z
-wait_for_picture shots/filled.rgb "Ctrl+Shift+Z did not bring back the fill"
+for pointing in point_once point_at_map; do
+  "$pointing"
+  capture_settled shots/before.rgb
+  xdotool click 1
+  wait_for_colour "$magenta" $((96 * 64)) "the fill did not paint the map ($pointing)"
+  capture_settled shots/filled.rgb
+  press ctrl+z
+  wait_for_picture shots/before.rgb "Ctrl+Z did not bring back the map as it was before the fill ($pointing)"
+  press ctrl+shift+z
+  wait_for_picture shots/filled.rgb "Ctrl+Shift+Z did not bring back the fill ($pointing)"
+  [ "$pointing" = point_once ] || break
+  press ctrl+z
+  wait_for_picture shots/before.rgb "Ctrl+Z did not take back the fill again"
+  # Off the map canvas, onto the toolbar's empty end, so that the next way
+  # enters the canvas anew.
+  inside_origin "$window"
+  xdotool mousemove --sync $((origin_x + 600)) $((origin_y + 24 + 14))
+done
 
 # 2. Ctrl+wheel up over the map shows it at x2, with the x2 button pressed
 # instead of x1; down brings back the window as it was.

@@ -4,11 +4,20 @@
 # editor's standard error goes to $work/stderr); start_editor sets editor_pid
 # and window. Every step waits for the condition it needs, up to wait_limit.
 
-# Opens the test: the scratch folder, the X session in it, and the editor's
-# platform and a silent sound for every editor started. The windows' pixels go
-# to the server without shared memory: under Xvfb on a loaded machine, making
-# a shared segment fails now and then and breaks the editor's X connection.
+# This folder, found before the test leaves the folder it was started in.
+editor_window_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Where a test keeps what it needs to show a failure: the folder that ctest
+# names in TESSELLOR_TEST_ARTIFACTS, which outlives the test's scratch folder.
+test_artifacts=${TESSELLOR_TEST_ARTIFACTS:-${TMPDIR:-/tmp}/tessellor-test-artifacts/$(basename "$0" .sh)}
+
+# Opens the test: an empty artifacts folder, the scratch folder, the X session
+# in it, and the editor's platform and a silent sound for every editor
+# started. The windows' pixels go to the server without shared memory: under
+# Xvfb on a loaded machine, making a shared segment fails now and then and
+# breaks the editor's X connection.
 begin_editor_end_to_end() {
+  rm -rf "$test_artifacts"
   make_end_to_end_folder
   start_x_session "$work" || fail "Xvfb with openbox did not start"
   export QT_QPA_PLATFORM=xcb QT_XCB_NO_MITSHM=1 SDL_AUDIODRIVER=dummy
@@ -115,11 +124,26 @@ choose_from_menu() {
   type_into_menu "$letter" "$@"
 }
 
+# Whether the window captures EXPECTED and ACTUAL (raw RGB of the editor's
+# window) agree in PARTS, a comma-separated list of toolbar (with the menu
+# bar), palette, map and status (the status bar). With "explain" as a fourth
+# argument, says where they differ and keeps both pictures as PNG in
+# test_artifacts.
+# Usage: window_parts_equal EXPECTED ACTUAL PARTS [explain]
+window_parts_equal() {
+  local width height keep=()
+  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  [ "${4:-}" = explain ] && keep=("$test_artifacts")
+  python3 "$editor_window_support/compare_window.py" "$1" "$2" "$width" "$height" "$3" "${keep[@]}"
+}
+
 # Moves the pointer onto the map canvas, to the cell at the middle of the map
 # area (on the centred canvas of a 12 x 8 map whatever the menu bar's height),
-# in two steps: the first enters the canvas, the second moves on it. The
-# editor gets the entry and the move in that order, however late it reads
-# them.
+# in two steps: the first enters the canvas, the second moves on it. When the
+# editor reads them late, the two can reach it as one entry, which writes no
+# status text: what a test captures after this must not depend on the status
+# bar.
 point_at_map() {
   inside_origin "$window"
   xdotool mousemove --sync $((origin_x + 46 + 376)) $((origin_y + 24 + 28 + 214))
