@@ -1,7 +1,8 @@
 // The converter against Tiled itself: Tiled's renderer draws our TMX as our
-// PNG, and from-png reads its picture back into the same cells; Tiled's example maps import as Tiled exports them to CSV (the map
-// kinds a ".map" cannot hold are refused with their reason); and maps that
-// Tiled saved again, in every layer encoding, come back byte for byte.
+// PNG, and from-png reads its picture back into the same cells; Tiled's
+// example maps import as Tiled exports them to CSV (the map kinds a ".map"
+// cannot hold are refused with their reason); and maps that Tiled saved
+// again, in every layer encoding, come back byte for byte.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
