@@ -333,6 +333,10 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
         {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
          "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
         {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
+        {{"resize", "map/none.map", "5", "5"}, "map/none.map" + missing},
+        {{"resize", "map/empty.map", "5", "5"}, "map/empty.map" + empty},
+        {{"resize", "map/huge.map", "5", "5", "-o", "out.map"}, "map/huge.map" + tooLarge},
+        {{"resize", "map/small.map", "5", "5", "-o", "locked.z80"}, "locked.z80" + cannotWrite + "Permission denied"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
