@@ -18,11 +18,15 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"-o", kOutputOption, &Arguments::output, nullptr},
     {"--tiles", kTilesOption, &Arguments::tiles, nullptr},
+    {"--sheet", kSheetOption, &Arguments::tiles, nullptr},
     {"--directive", kDirectiveOption, &Arguments::directive, nullptr},
     {"--layer", kLayerOption, &Arguments::layer, nullptr},
     {"--empty", kEmptyOption, &Arguments::empty, nullptr},
     {"--name", kNameOption, &Arguments::name, nullptr},
     {"--format", kFormatOption, &Arguments::format, nullptr},
+    {"--unmatched", kUnmatchedOption, &Arguments::unmatched, nullptr},
+    {"--anchor", kAnchorOption, &Arguments::anchor, nullptr},
+    {"--fill", kFillOption, &Arguments::fill, nullptr},
     {"--all", kAllOption, nullptr, &Arguments::all},
     {"--progress", kProgressOption, nullptr, &Arguments::progress},
 };
@@ -54,6 +58,21 @@ const OptionSpec* findOption(const CommandSyntax& command, const std::string& wo
         }
     }
     return nullptr;
+}
+
+enum class NameFault { None, Empty, LineBreak, NotCp1252 };
+
+// `name` becomes the Windows-1252 bytes of a name given in UTF-8, which must
+// be non-empty and on one line.
+NameFault convertMapName(const std::string& utf8, std::string& name)
+{
+    if (utf8.empty()) {
+        return NameFault::Empty;
+    }
+    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        return NameFault::LineBreak;
+    }
+    return utf8ToCp1252(utf8, name) ? NameFault::None : NameFault::NotCp1252;
 }
 
 }  // namespace
@@ -120,19 +139,50 @@ bool parseSide(const std::string& text, const char* what, int lowest, int highes
     return true;
 }
 
-bool parseMapName(const std::string& utf8, std::string& name)
+bool parseTile(const std::string& text, const char* option, std::int32_t& tile)
 {
-    if (utf8.empty()) {
-        usageError("the map name is empty");
-        return false;
-    }
-    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        usageError("the map name must not hold a line break or a zero byte");
-        return false;
-    }
-    if (!utf8ToCp1252(utf8, name)) {
-        usageError("the map name must be UTF-8 text whose characters Windows-1252 can hold");
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, tile);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+        usageError(std::string(option) + " " + inQuotes(text) +
+                   " is not a whole number from -2147483648 to 2147483647");
         return false;
     }
     return true;
+}
+
+bool parseMapName(const std::string& utf8, std::string& name)
+{
+    switch (convertMapName(utf8, name)) {
+    case NameFault::None:
+        return true;
+    case NameFault::Empty:
+        usageError("the map name is empty");
+        return false;
+    case NameFault::LineBreak:
+        usageError("the map name must not hold a line break or a zero byte");
+        return false;
+    case NameFault::NotCp1252:
+        usageError("the map name must be UTF-8 text whose characters Windows-1252 can hold");
+        return false;
+    }
+    return false;
+}
+
+bool takeMapName(const std::string& path, const std::string& utf8, std::string& name)
+{
+    switch (convertMapName(utf8, name)) {
+    case NameFault::None:
+        return true;
+    case NameFault::Empty:
+        name.clear();
+        return true;
+    case NameFault::LineBreak:
+        fail(path, "the map name " + inQuotes(utf8) + " holds a line break");
+        return false;
+    case NameFault::NotCp1252:
+        fail(path, "the map name " + inQuotes(utf8) + " holds a character that Windows-1252 cannot hold");
+        return false;
+    }
+    return false;
 }

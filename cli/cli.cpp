@@ -30,11 +30,17 @@ constexpr const char* kUsage =
     "  from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]\n"
     "                                  read one tile layer of an orthogonal Tiled map\n"
     "  diff A.map B.map [--all]        print the name, size and cells that differ\n"
+    "  from-png PICTURE [--sheet SHEET] [--name NAME] [--unmatched TILE] -o OUT.map\n"
+    "                                  read a picture drawn with the sheet's tiles (what\n"
+    "                                  png writes) back into a map\n"
+    "  resize MAP WIDTH HEIGHT [--anchor nw|n|ne|w|c|e|sw|s|se] [--fill TILE] [-o OUT]\n"
+    "                                  change the size of MAP (1 to 1024 cells a side)\n"
     "\n"
     "Options:\n"
     "  -o OUT            output file, replaced without asking; \"-\" or none is standard\n"
-    "                    output (rename: MAP itself)\n"
-    "  --tiles SHEET     tile sheet, BMP or PNG (png: default tiles/tiles.bmp)\n"
+    "                    output (rename, resize: MAP itself)\n"
+    "  --tiles SHEET     tile sheet, BMP or PNG (png, from-png: default tiles/tiles.bmp)\n"
+    "  --sheet SHEET     the same as --tiles, for from-png\n"
     "  --format FORMAT   what export writes: asm, Z80 source (the default); c, a C\n"
     "                    array; bin, one byte per cell\n"
     "  --directive TEXT  data directive of the asm export instead of .db (db, defb, ...)\n"
@@ -42,6 +48,11 @@ constexpr const char* kUsage =
     "  --empty N         tile of the cells that hold no tile (default 0)\n"
     "  --name NAME       name of the imported map (default: its name property, else\n"
     "                    the file's base name)\n"
+    "  --unmatched TILE  from-png: the tile of blocks that match no tile of the sheet\n"
+    "                    (otherwise they are listed and nothing is written)\n"
+    "  --anchor ANCHOR   resize: where the old cells stay: a corner (nw, ne, sw, se),\n"
+    "                    a side (n, w, e, s) or the centre (c); default nw\n"
+    "  --fill TILE       resize: the tile of the new cells (default 0)\n"
     "  --all             diff: list every changed cell, not only the first 50\n"
     "  --progress        png: draw the progress bar on standard error at once, even\n"
     "                    when it is no terminal (a bar otherwise shows only on a\n"
@@ -79,6 +90,12 @@ constexpr Command kCommands[] = {
       kOutputOption | kLayerOption | kEmptyOption | kNameOption, kOutputOption},
      runFromTmx},
     {{"diff", "diff A.map B.map [--all]", 2, kAllOption, 0}, runDiff, kExitDiffTrouble},
+    {{"from-png", "from-png PICTURE [--sheet SHEET] [--name NAME] [--unmatched TILE] -o OUT.map", 1,
+      kOutputOption | kTilesOption | kSheetOption | kNameOption | kUnmatchedOption, kOutputOption},
+     runFromPng},
+    {{"resize", "resize MAP WIDTH HEIGHT [--anchor nw|n|ne|w|c|e|sw|s|se] [--fill TILE] [-o OUT]", 3,
+      kOutputOption | kAnchorOption | kFillOption, 0},
+     runResize},
 };
 
 const Command* findCommand(const std::string& name)

@@ -13,3 +13,5 @@ int runRename(const Arguments& arguments);    // map_commands.cpp
 int runToTmx(const Arguments& arguments);     // tmx_commands.cpp
 int runFromTmx(const Arguments& arguments);   // tmx_commands.cpp
 int runDiff(const Arguments& arguments);      // diff_command.cpp
+int runFromPng(const Arguments& arguments);   // from_png_command.cpp
+int runResize(const Arguments& arguments);    // resize_command.cpp

@@ -66,18 +66,23 @@ bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
     return true;
 }
 
-bool readTileSheet(const std::string& path, Image& sheet)
+bool readImage(const std::string& path, const std::string& what, Image& image)
 {
     std::vector<std::uint8_t> bytes;
     if (Result read = readWholeFile(path, bytes); !read) {
         fail(path, read.reason);
         return false;
     }
-    if (Result decoded = decodeImage(bytes.data(), bytes.size(), sheet); !decoded) {
-        fail(path, "the tile sheet is not a readable BMP or PNG image: " + decoded.reason);
+    if (Result decoded = decodeImage(bytes.data(), bytes.size(), image); !decoded) {
+        fail(path, what + " is not a readable BMP or PNG image: " + decoded.reason);
         return false;
     }
     return true;
+}
+
+bool readTileSheet(const std::string& path, Image& sheet)
+{
+    return readImage(path, "the tile sheet", sheet);
 }
 
 bool readMapAndSheet(const std::string& mapPath, const std::string& sheetPath, const std::string& noCellsCause,

@@ -27,6 +27,10 @@ void releaseMapFile(MappedFile& file);
 // editor's scratch grids. Reports its own failure.
 bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info);
 
+// Reads a BMP or PNG image; `what` ("the picture") names it in the reason of
+// a file that is no such image. Reports its own failure.
+bool readImage(const std::string& path, const std::string& what, Image& image);
+
 // Reads a BMP or PNG tile sheet. Reports its own failure.
 bool readTileSheet(const std::string& path, Image& sheet);
 

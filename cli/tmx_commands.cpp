@@ -1,7 +1,6 @@
 // to-tmx and from-tmx: a map for the Tiled editor, and one tile layer of a
 // Tiled map back into a map.
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,7 +11,6 @@
 #include "cli/map_access.h"
 #include "cli/messages.h"
 #include "document/tmx_file.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -25,22 +23,6 @@ std::string sheetPathFrom(const std::string& out, const std::string& sheet)
     const fs::path target = fs::absolute(sheet).lexically_normal();
     const fs::path relative = target.lexically_relative(folder.lexically_normal());
     return (relative.empty() ? target : relative).generic_string();
-}
-
-// The name of an imported map without --name: the map's "name" property,
-// else the file's base name; in Windows-1252 on one line.
-bool importedName(const std::string& path, const TmxMap& map, std::string& name)
-{
-    const std::string utf8 = map.name ? *map.name : std::filesystem::path(path).stem().string();
-    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        fail(path, "the map name " + inQuotes(utf8) + " holds a line break");
-        return false;
-    }
-    if (!utf8ToCp1252(utf8, name)) {
-        fail(path, "the map name " + inQuotes(utf8) + " holds a character that Windows-1252 cannot hold");
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -67,13 +49,8 @@ int runFromTmx(const Arguments& arguments)
     const std::string& tmxPath = arguments.operands[0];
     TmxReadOptions options;
     options.layer = arguments.layer;
-    if (arguments.empty) {
-        const std::string& text = *arguments.empty;
-        const char* end = text.data() + text.size();
-        const std::from_chars_result result = std::from_chars(text.data(), end, options.empty);
-        if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-            return usageError("--empty " + inQuotes(text) + " is not a whole number from -2147483648 to 2147483647");
-        }
+    if (arguments.empty && !parseTile(*arguments.empty, "--empty", options.empty)) {
+        return kExitUsage;
     }
     std::string name;
     if (arguments.name && !parseMapName(*arguments.name, name)) {
@@ -87,7 +64,9 @@ int runFromTmx(const Arguments& arguments)
     if (Result decoded = decodeTmx(bytes.data(), bytes.size(), options, map); !decoded) {
         return fail(tmxPath, decoded.reason);
     }
-    if (!arguments.name && !importedName(tmxPath, map, name)) {
+    // Without --name: the map's "name" property, else the file's base name.
+    if (!arguments.name &&
+        !takeMapName(tmxPath, map.name ? *map.name : std::filesystem::path(tmxPath).stem().string(), name)) {
         return kExitFailed;
     }
     MapDocument document;

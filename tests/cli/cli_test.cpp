@@ -126,6 +126,22 @@ TEST_F(CliTest, WrongUsageExitsTwoWithOneLineAndWritesNothing)
         {{"from-tmx", "a.tmx", "-o", "a.map", "--name", ""}, "the map name is empty"},
         {{"from-tmx", "a.tmx", "-o", "a.map", "--name", "\xe5\x9c\xb0"}, "Windows-1252 can hold"},
         {{"from-tmx", "a.tmx", "-o", "a.map", "--layer"}, "option --layer needs a value"},
+        {{"from-png", "a.png"}, "from-png: missing argument; usage: tessellor-cli from-png PICTURE [--sheet SHEET]"},
+        {{"from-png", "a.png", "-o", "a.map", "--sheet", "t.bmp", "--tiles", "t.bmp"}, "option --tiles is given twice"},
+        {{"from-png", "a.png", "-o", "a.map", "--name", ""}, "the map name is empty"},
+        {{"from-png", "a.png", "-o", "a.map", "--name", "a\nb"}, "must not hold a line break"},
+        {{"from-png", "a.png", "-o", "a.map", "--unmatched", "x"}, "--unmatched \"x\" is not a whole number"},
+        {{"from-png", "a.png", "-o", "a.map", "--unmatched", "2147483648"}, "--unmatched \"2147483648\" is not a whole"},
+        {{"from-png", "a.png", "-o", "a.map", "--fill", "1"}, "from-png: unknown option --fill"},
+        {{"resize", "a.map", "5"}, "resize: missing argument; usage: tessellor-cli resize MAP WIDTH HEIGHT [--anchor"},
+        {{"resize", "a.map", "0", "5"}, "width 0 is outside 1 to 1024"},
+        {{"resize", "a.map", "5", "1025"}, "height 1025 is outside 1 to 1024"},
+        {{"resize", "a.map", "5", "x"}, "height \"x\" is not a whole number"},
+        {{"resize", "a.map", "5", "5", "--anchor", "middle"}, "--anchor \"middle\" is not one of nw, n, ne, w, c, e, sw, s, se"},
+        {{"resize", "a.map", "5", "5", "--anchor", "NW"}, "--anchor \"NW\" is not one of"},
+        {{"resize", "a.map", "5", "5", "--fill", "1.5"}, "--fill \"1.5\" is not a whole number"},
+        {{"resize", "a.map", "5", "5", "--fill"}, "option --fill needs a value"},
+        {{"resize", "a.map", "5", "5", "--tiles", "t.bmp"}, "resize: unknown option --tiles"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {
@@ -152,7 +168,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
              {"export MAP [-o OUT] [--format asm|c|bin] [--directive TEXT]", "png MAP -o OUT [--tiles SHEET]", "info MAP",
               "check MAP [--tiles SHEET]", "new NAME WIDTH HEIGHT -o OUT", "rename MAP NAME [-o OUT]",
               "to-tmx MAP -o OUT.tmx --tiles SHEET",
-              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", "diff A.map B.map [--all]"}) {
+              "from-tmx IN.tmx -o OUT.map [--layer NAME] [--empty N] [--name NAME]", "diff A.map B.map [--all]",
+              "from-png PICTURE [--sheet SHEET] [--name NAME] [--unmatched TILE] -o OUT.map",
+              "resize MAP WIDTH HEIGHT [--anchor nw|n|ne|w|c|e|sw|s|se] [--fill TILE] [-o OUT]"}) {
             EXPECT_THAT(run.out, HasSubstr(synopsis));
         }
     }
@@ -315,6 +333,10 @@ TEST_F(CliTest, FailedWorkExitsOneAndLeavesNoOutput)
         {{"from-tmx", "\xe5\x9c\xb0.tmx", "-o", "o.map"},
          "\xe5\x9c\xb0.tmx: the map name \"\xe5\x9c\xb0\" holds a character that Windows-1252 cannot hold"},
         {{"from-tmx", "two\nlines.tmx", "-o", "o.map"}, "two\nlines.tmx: the map name \"two\nlines\" holds a line break"},
+        {{"resize", "map/none.map", "5", "5"}, "map/none.map" + missing},
+        {{"resize", "map/empty.map", "5", "5"}, "map/empty.map" + empty},
+        {{"resize", "map/huge.map", "5", "5", "-o", "out.map"}, "map/huge.map" + tooLarge},
+        {{"resize", "map/small.map", "5", "5", "-o", "locked.z80"}, "locked.z80" + cannotWrite + "Permission denied"},
     };
     const std::vector<std::string> before = everythingUnderRoot();
     for (const Case& c : cases) {

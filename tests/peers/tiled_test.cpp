@@ -1,7 +1,8 @@
 // The converter against Tiled itself: Tiled's renderer draws our TMX as our
-// PNG; Tiled's example maps import as Tiled exports them to CSV (the map
-// kinds a ".map" cannot hold are refused with their reason); and maps that
-// Tiled saved again, in every layer encoding, come back byte for byte.
+// PNG, and from-png reads its picture back into the same cells; Tiled's
+// example maps import as Tiled exports them to CSV (the map kinds a ".map"
+// cannot hold are refused with their reason); and maps that Tiled saved
+// again, in every layer encoding, come back byte for byte.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -130,6 +131,33 @@ TEST_F(TiledTest, TiledDrawsOurTmxAsThePngCommandDoes)
             }
         }
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// A picture that Tiled's renderer draws from our TMX reads back into the
+// map's cells: the demo maps and a map of random tiles, whose 75 tiles all
+// differ.
+TEST_F(TiledTest, TiledsPictureOfOurTmxReadsBackAsTheSameCells)
+{
+    std::filesystem::create_directories("tmx");
+    std::mt19937 random(180);
+    std::string randomMap = "random\r\n" + le32(41) + le32(23);
+    for (int cell = 0; cell < 41 * 23; ++cell) {
+        randomMap += le32(static_cast<std::int32_t>(random() % 75));
+    }
+    writeFileBytes("random.map", randomMap);
+    for (const std::string& map : {kDemo + "/map/small.map", kDemo + "/map/village.map", std::string("random.map")}) {
+        SCOPED_TRACE(map);
+        ASSERT_EQ(runCli({"to-tmx", map, "-o", "tmx/map.tmx", "--tiles", "tiles/tiles.bmp"}).status, 0);
+        const ProgramRun rasterizer = runTiled("tmxrasterizer", {"tmx/map.tmx", "tiled.png"});
+        ASSERT_EQ(rasterizer.status, 0) << rasterizer.err;
+        const ProgramRun back = runCli({"from-png", "tiled.png", "-o", "back.map"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(back.err, "");
+        const std::string original = readFileBytes(map);
+        const std::string file = readFileBytes("back.map");
+        EXPECT_EQ(file.substr(0, 7), "tiled\r\n");
+        EXPECT_EQ(file.substr(7), original.substr(original.find("\r\n") + 2));
     }
 }
 
