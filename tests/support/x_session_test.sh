@@ -41,11 +41,14 @@ expect_all_ended() {
 }
 
 # Xvfb | openbox | step limit (s) | result | the reason given for each failed attempt | the stand-in's line
+# The limit of a case with a program that hangs applies to the real program's
+# steps too: it leaves a busy machine (a build beside the tests) time to start
+# a real Xvfb.
 cases=(
   "exits|real|60|1|Xvfb did not start: it ended with exit status 1|stand-in Xvfb: cannot start"
-  "hangs|real|2|1|Xvfb did not start: it took no display within 2 seconds|stand-in Xvfb: hangs"
+  "hangs|real|10|1|Xvfb did not start: it took no display within 10 seconds|stand-in Xvfb: hangs"
   "real|exits|60|1|openbox did not start on display :[0-9]+: it ended with exit status 1|stand-in openbox: cannot start"
-  "real|hangs|2|1|openbox did not start on display :[0-9]+: it did not announce itself within 2 seconds|stand-in openbox: hangs"
+  "real|hangs|10|1|openbox did not start on display :[0-9]+: it did not announce itself within 10 seconds|stand-in openbox: hangs"
   "once|real|60|0|Xvfb did not start: it ended with exit status 1|stand-in Xvfb: first run fails"
 )
 for row in "${cases[@]}"; do
