@@ -12,7 +12,8 @@ void runEventLoop(const std::string& mapPath);
 // Opens the map named on the command line and shows it; nothing for "".
 void openCommandLineMap(const std::string& mapPath);
 // Handles every event already pending (toolkit events included), without
-// sleeping; returns whether any was found. Tests pump the editor with it.
+// sleeping, then tends the recovery copy as the loop does; returns whether any
+// event was found. Tests pump the editor with it.
 bool handlePendingEvents();
 bool quitRequested();
 // The last question before the editor ends: offers to save a Modified map.

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/recovery_keeper.h"
 #include "flows/map_file_flow.h"
 #include "platform/files.h"
 #include "shell/ui_script.h"
@@ -210,8 +212,75 @@ void Deflate9Serial(benchmark::State& state)
     state.counters["zlib_bytes"] = static_cast<double>(streamSize);
 }
 
+std::int64_t cellBytes()
+{
+    return static_cast<std::int64_t>(gDocument.tiles.cells.size() * sizeof(std::int32_t));
+}
+
+// What the event loop spends on one recovery copy: the snapshot of the cells
+// handed to the writer thread. The write itself (flushed to disk) is done by
+// that thread and waited for untimed, so every iteration copies into the
+// buffers of the copy before, as the editor does after each pause.
+void RecoveryCopy(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    gDocument.path = scratchPath("recovery.map");
+    gDocumentState = DocumentState::Modified;
+    // The first copy chooses the copy's name and makes the buffers.
+    queueRecoveryCopy();
+    finishRecoveryWrites();
+    for (auto _ : state) {
+        queueRecoveryCopy();
+        state.PauseTiming();
+        finishRecoveryWrites();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * cellBytes());
+    std::vector<std::string> names;
+    std::vector<std::uint8_t> copy;
+    if (!listFolder(scratchFolder(), names)) {
+        state.SkipWithError("cannot list the scratch folder");
+    }
+    for (const std::string& name : names) {
+        if (name.rfind("recovery.recovered-", 0) == 0 && !readWholeFile(scratchPath(name), copy)) {
+            copy.clear();
+        }
+    }
+    if (copy != encodeMapFile(gDocument)) {
+        state.SkipWithError("the recovery copy does not hold the map");
+    }
+    dropRecoveryCopy();
+    gDocumentState = DocumentState::Saved;
+}
+
+// memcpy of the map's cells into a buffer that has been written once
+// already: the floor of any copy of them.
+void MemcpyCells(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    const std::vector<std::int32_t>& cells = gDocument.tiles.cells;
+    std::vector<std::int32_t> copy(cells.size(), 1);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), cells.data(), cells.size() * sizeof(std::int32_t));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * cellBytes());
+    if (copy != cells) {
+        state.SkipWithError("the copy differs from the cells");
+    }
+}
+
 }  // namespace
 
+// Each copy waits for the write before it, flushed to disk: a fixed count
+// keeps the run short.
+BENCHMARK(RecoveryCopy)->Args({1024, 1024})->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemcpyCells)->Args({1024, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Args({255, 255})->Unit(benchmark::kMillisecond);

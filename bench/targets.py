@@ -26,6 +26,8 @@ TARGETS = [
      "<=", 1.0),
     ("undo of a one-cell stroke, 255x255 x3, vs pen step 12x8 x1", "UndoPen/255/255/3",
      "PenStep/12/8/1", "<=", 2),
+    ("the event loop's part of a recovery copy, 1024x1024, vs memcpy of its cells", "RecoveryCopy/1024/1024",
+     "MemcpyCells/1024/1024", "<=", 1.0),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:

@@ -33,6 +33,7 @@ bool gRecordingLost = false;
 // The value of gDone at which the map matches its file; none once that point
 // is gone (dropped, or replaced by a new edit after an undo).
 std::optional<std::size_t> gSaved = 0;
+std::uint64_t gChangeCount = 0;
 
 CellChange& changeAt(std::size_t index)
 {
@@ -138,6 +139,7 @@ void writeTile(int x, int y, std::int32_t tile)
     }
     const std::int32_t before = cell;
     cell = tile;
+    ++gChangeCount;
     if (gRecordingLost) {
         return;
     }
@@ -172,6 +174,7 @@ void endEditStep()
 
 void clearEditHistory()
 {
+    ++gChangeCount;
     forgetSteps();
     gRecordingLost = false;
     gSaved = 0;
@@ -199,6 +202,7 @@ EditStepChanges undoEditStep()
         setCell(change.x, change.y, change.before);
     }
     gDone = first;
+    ++gChangeCount;
     updateDocumentState();
     return EditStepChanges{first, end};
 }
@@ -219,6 +223,7 @@ EditStepChanges redoEditStep()
         setCell(change.x, change.y, change.after);
     }
     gDone = end;
+    ++gChangeCount;
     updateDocumentState();
     return EditStepChanges{first, end};
 }
@@ -226,6 +231,11 @@ EditStepChanges redoEditStep()
 const CellChange& editChange(std::size_t index)
 {
     return changeAt(index);
+}
+
+std::uint64_t mapChangeCount()
+{
+    return gChangeCount;
 }
 
 std::size_t editHistoryBytes()

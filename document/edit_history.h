@@ -55,5 +55,10 @@ EditStepChanges redoEditStep();
 // changes again.
 const CellChange& editChange(std::size_t index);
 
+// Grows each time the map's cells change (an edit, an undo, a redo) and each
+// time the history is cleared (a new, opened or closed map): who remembers it
+// can tell later whether the map changed since.
+std::uint64_t mapChangeCount();
+
 // The bytes the history holds.
 std::size_t editHistoryBytes();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <dirent.h>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -92,6 +94,29 @@ std::string linkTarget(const std::string& path)
     return target;
 }
 
+// The process's file mode creation mask, read once: reading it means setting
+// it, which must not race with another thread doing the same.
+mode_t creationMask()
+{
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+// Flushes the folder's entries to disk, so that a rename in it lasts. Not
+// every file system can flush a folder; the file itself is on disk already.
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 FileInfo queryFile(const std::string& path)
@@ -102,6 +127,7 @@ FileInfo queryFile(const std::string& path)
         info.reason = systemErrorText(path.empty() ? ENOENT : errno);
         return info;
     }
+    info.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     if (S_ISDIR(status.st_mode)) {
         info.kind = FileKind::Folder;
         return info;
@@ -180,6 +206,23 @@ Result deleteFile(const std::string& path)
     return {};
 }
 
+Result listFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return systemFailure("cannot read the folder", errno);
+    }
+    names.clear();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    return {};
+}
+
 Result replaceFileWith(const std::string& requestedPath, const std::function<bool(const ByteSink&)>& produce)
 {
     const std::string path = linkTarget(requestedPath);
@@ -203,9 +246,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         }
         mode = status.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+        mode &= ~creationMask();
     }
 
     // A short name of its own, so that any name the target may have fits.
@@ -244,6 +285,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         ::unlink(temporary.c_str());
         return systemFailure(kCannotWrite, error);
     }
+    syncFolder(folder);
     return {};
 }
 
