@@ -201,6 +201,8 @@ void runEventLoop(const std::string& mapPath)
             break;
         }
     }
+    // A normal end: the map was saved or its changes given up.
+    dropRecoveryCopy();
 }
 
 bool handlePendingEvents()

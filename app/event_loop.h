@@ -6,7 +6,7 @@
 
 // Opens the command-line map (when `mapPath` is not empty), runs until Quit or
 // a close request, then asks about an unsaved map; when a Yes could not save
-// it, the loop goes on.
+// it, the loop goes on. At the end the run's recovery copy is removed.
 void runEventLoop(const std::string& mapPath);
 
 // Opens the map named on the command line and shows it; nothing for "".

@@ -79,7 +79,7 @@ Result writeMap(const std::string& path, const MapDocument& map)
     try {
         return replaceFile(path, encodeMapFile(map));
     } catch (const std::bad_alloc&) {
-        return failure("cannot write the file: out of memory");
+        return failure("cannot write the file: not enough memory");
     }
 }
 
@@ -176,7 +176,7 @@ void queueRecoveryCopy()
         snapshot->tiles.cells = gDocument.tiles.cells;
     } catch (const std::bad_alloc&) {
         std::lock_guard lock(w.mutex);
-        noteWrite(w, gCopyPath, failure("cannot write the file: out of memory"));
+        noteWrite(w, gCopyPath, failure("cannot write the file: not enough memory"));
         return;
     }
     std::lock_guard lock(w.mutex);
