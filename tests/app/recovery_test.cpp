@@ -142,7 +142,9 @@ protected:
     // and the writer finishes what it was given.
     void wait(milliseconds time)
     {
+        // One reading takes the leap; the clock then stands still again.
         leapSteadyClock(time);
+        Clock::now();
         stopSteadyClock();
         handlePendingEvents();
         finishRecoveryWrites();
@@ -213,14 +215,14 @@ TEST_F(RecoveryTest, ContinuousEditingIsCopiedAtLeastEveryThirtySeconds)
 {
     openModifiedMap();
     const Clock::time_point firstChange = Clock::now();
-    // An edit every second, never a pause of two.
-    for (int x = 0; x < 12 && copyPath().empty(); ++x) {
-        for (int y = 0; y < 8 && copyPath().empty(); ++y) {
-            wait(milliseconds(1000));
-            ASSERT_TRUE(copyPath().empty() || Clock::now() - firstChange >= kRecoveryLongestWait);
-            if (copyPath().empty()) {
-                paintCell(x, y);
-            }
+    // An edit every second, never a pause of two: cell (0, 0) is painted
+    // already, each step paints the next one.
+    for (int cell = 1; cell < 96 && copyPath().empty(); ++cell) {
+        wait(milliseconds(1000));
+        ASSERT_TRUE(copyPath().empty() || Clock::now() - firstChange >= kRecoveryLongestWait)
+            << "written after " << cell << " seconds";
+        if (copyPath().empty()) {
+            paintCell(cell % 12, cell / 12);
         }
     }
     ASSERT_NE(copyPath(), "");
@@ -385,7 +387,8 @@ TEST_F(RecoveryTest, OpeningAMapWithANewerCopySaysWhereItIsAndHowToTakeItBack)
     expectMessageBox("Tessellor", text, MessageButtons::Ok, MessageAnswer::Ok);
     testing::internal::CaptureStderr();
     startEditor("map/a.map");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tessellor: " + text + "\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(editorLines(said), std::vector<std::string>{"tessellor: " + text}) << said;
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/b.map");
     sendCommand(kCommandOpen);
     expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/a.map");
