@@ -27,11 +27,11 @@ write_map() {
   printf "\\x$(printf %02x "$2")\\x00\\x00\\x00"
   for _ in $(seq 95); do printf "\\x$(printf %02x "${3:-5}")\\x00\\x00\\x00"; done
 }
-write_map r 3 > map/r.map
+write_map r 4 > map/r.map
 cp map/r.map original.map
 # After the first fill (tile 0 over every cell of tile 5), and after the
 # second (over the corner too).
-write_map r 3 0 > after_first_fill.map
+write_map r 4 0 > after_first_fill.map
 write_map r 0 0 > after_second_fill.map
 
 copies() { ls map/ | grep '^r\.recovered-.*\.map$'; }
@@ -40,12 +40,24 @@ copy_holds() {
   [ "$(copies | wc -l)" -eq 1 ] && cmp -s "$1" "map/$(copies)"
 }
 
-# Clicks at the centre of the map's cell (X, Y); the 12 x 8 canvas is centred
-# in the map area, whose middle point_at_map finds.
+# Sets canvas_x and canvas_y to where the map's canvas lies in the window:
+# the part of the map area that differs from its background.
+find_canvas() {
+  local box width height
+  read_window "$window" "$work/shot.png" || return 1
+  box=$(convert "$work/shot.png" -crop 700x380+60+70 +repage -trim -format '%X %Y %w %h' info:) || return 1
+  read -r canvas_x canvas_y width height <<<"${box//+/}"
+  canvas_x=$((canvas_x + 60))
+  canvas_y=$((canvas_y + 70))
+  [ "$width" -eq 96 ] && [ "$height" -eq 64 ]
+}
+
+# Clicks at the centre of the map's cell (X, Y).
 click_cell() {
-  point_at_map
-  xdotool mousemove --sync $((origin_x + 46 + 378 - 48 + 8 * $1 + 4)) \
-    $((origin_y + 24 + 28 + 216 - 32 + 8 * $2 + 4)) click 1
+  wait_until "$wait_limit" find_canvas || fail_with_editor "the map's canvas is not on the screen"
+  inside_origin "$window"
+  xdotool mousemove --sync $((origin_x + canvas_x + 8 * $1 + 2)) $((origin_y + canvas_y + 8 * $2 + 2))
+  xdotool mousemove --sync $((origin_x + canvas_x + 8 * $1 + 4)) $((origin_y + canvas_y + 8 * $2 + 4)) click 1
 }
 
 # 1. The map filled with tile 0; once editing pauses, the copy holds it.
@@ -91,7 +103,7 @@ wait_until "$wait_limit" run_copy_holds after_first_fill.map ||
   fail_with_editor "no recovery copy of this run's first fill: $(copies)"
 # The centre pixel of cell (0, 0) changes colour once the editor has filled it.
 corner_pixel() {
-  read_window "$window" -crop 1x1+$((46 + 378 - 48 + 4))+$((24 + 28 + 216 - 32 + 4)) rgb:- |
+  read_window "$window" -crop 2x2+$((canvas_x + 3))+$((canvas_y + 3)) rgb:- |
     od -A n -t x1 | tr -d ' \n'
 }
 corner_before=$(corner_pixel)
