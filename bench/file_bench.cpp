@@ -18,6 +18,7 @@
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/edit_history.h"
 #include "document/recovery_keeper.h"
 #include "flows/map_file_flow.h"
 #include "platform/files.h"
@@ -212,16 +213,13 @@ void Deflate9Serial(benchmark::State& state)
     state.counters["zlib_bytes"] = static_cast<double>(streamSize);
 }
 
-std::int64_t cellBytes()
-{
-    return static_cast<std::int64_t>(gDocument.tiles.cells.size() * sizeof(std::int32_t));
-}
-
-// What the event loop spends on one recovery copy: the snapshot of the cells
-// handed to the writer thread. The write itself (flushed to disk) is done by
-// that thread and waited for untimed, so every iteration copies into the
-// buffers of the copy before, as the editor does after each pause.
-void RecoveryCopy(benchmark::State& state)
+// What the event loop spends on one recovery copy after an edit that changed
+// `rows` rows of the map, one cell in each (written untimed through the edit
+// history, as the tools write): the snapshot brought up to date and handed to
+// the writer thread. The write itself, flushed to disk, is done by that
+// thread and waited for untimed, so every copy starts as the editor's do
+// after a pause: the snapshot last written is brought up to date.
+void measureRecoveryCopy(benchmark::State& state, int rows)
 {
     if (!openVariedMap(state)) {
         return;
@@ -231,13 +229,25 @@ void RecoveryCopy(benchmark::State& state)
     // The first copy chooses the copy's name and makes the buffers.
     queueRecoveryCopy();
     finishRecoveryWrites();
+    const int width = gDocument.width;
+    const int height = gDocument.height;
+    std::int64_t step = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < rows; ++i) {
+            const int y = static_cast<int>((step * rows + i) % height);
+            const int x = static_cast<int>((y * 7 + step) % width);
+            writeTile(x, y, (gDocument.tiles.at(x, y) + 1) % 32);
+        }
+        endEditStep();
+        ++step;
+        state.ResumeTiming();
         queueRecoveryCopy();
         state.PauseTiming();
         finishRecoveryWrites();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * cellBytes());
+    state.counters["rows"] = rows;
     std::vector<std::string> names;
     std::vector<std::uint8_t> copy;
     if (!listFolder(scratchFolder(), names)) {
@@ -255,6 +265,19 @@ void RecoveryCopy(benchmark::State& state)
     gDocumentState = DocumentState::Saved;
 }
 
+// After a pen stroke across 32 rows: what a pause in painting costs.
+void RecoveryCopy(benchmark::State& state)
+{
+    measureRecoveryCopy(state, 32);
+}
+
+// After an edit that changed every row (a fill of the whole map): the most a
+// copy can cost.
+void RecoveryCopyEveryRow(benchmark::State& state)
+{
+    measureRecoveryCopy(state, static_cast<int>(state.range(1)));
+}
+
 // memcpy of the map's cells into a buffer that has been written once
 // already: the floor of any copy of them.
 void MemcpyCells(benchmark::State& state)
@@ -269,7 +292,7 @@ void MemcpyCells(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * cellBytes());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(cells.size() * sizeof(std::int32_t)));
     if (copy != cells) {
         state.SkipWithError("the copy differs from the cells");
     }
@@ -279,7 +302,8 @@ void MemcpyCells(benchmark::State& state)
 
 // Each copy waits for the write before it, flushed to disk: a fixed count
 // keeps the run short.
-BENCHMARK(RecoveryCopy)->Args({1024, 1024})->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecoveryCopy)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecoveryCopyEveryRow)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemcpyCells)->Args({1024, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@ bound on a counter) and whether it is met.
 Usage: bench/targets.py RESULTS.json
 """
 import json
+import re
 import operator
 import sys
 
@@ -66,8 +67,10 @@ def read_times(path):
     fields = {}
     for bench in chosen:
         scale = TO_NANOSECONDS[bench.get("time_unit", "ns")]
-        times[bench["run_name"]] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
-        fields[bench["run_name"]] = dict(bench, real_time=bench["real_time"] * scale)
+        # A fixed iteration count is no part of the name the targets use.
+        name = re.sub(r"/iterations:\d+", "", bench["run_name"])
+        times[name] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
+        fields[name] = dict(bench, real_time=bench["real_time"] * scale)
     return times, fields, bool(medians)
 
 

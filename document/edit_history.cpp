@@ -34,6 +34,10 @@ bool gRecordingLost = false;
 // is gone (dropped, or replaced by a new edit after an undo).
 std::optional<std::size_t> gSaved = 0;
 std::uint64_t gChangeCount = 0;
+// Per row, gChangeCount at its last change; rows past the end have none since
+// gClearedAt.
+std::vector<std::uint64_t> gRowChanges;
+std::uint64_t gClearedAt = 0;
 
 CellChange& changeAt(std::size_t index)
 {
@@ -116,10 +120,20 @@ void makeRoomForChange()
     gBlocks.push_back(std::move(block));
 }
 
+void noteRowChange(std::size_t y)
+{
+    ++gChangeCount;
+    if (y >= gRowChanges.size()) {
+        gRowChanges.resize(std::max(y + 1, static_cast<std::size_t>(kMaxMapSide)), gClearedAt);
+    }
+    gRowChanges[y] = gChangeCount;
+}
+
 void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
 {
     if (isOnMap(gDocument, static_cast<int>(x), static_cast<int>(y))) {
         gDocument.tiles.at(static_cast<int>(x), static_cast<int>(y)) = tile;
+        noteRowChange(y);
     }
 }
 
@@ -139,7 +153,7 @@ void writeTile(int x, int y, std::int32_t tile)
     }
     const std::int32_t before = cell;
     cell = tile;
-    ++gChangeCount;
+    noteRowChange(static_cast<std::size_t>(y));
     if (gRecordingLost) {
         return;
     }
@@ -174,7 +188,8 @@ void endEditStep()
 
 void clearEditHistory()
 {
-    ++gChangeCount;
+    gClearedAt = ++gChangeCount;
+    gRowChanges.clear();
     forgetSteps();
     gRecordingLost = false;
     gSaved = 0;
@@ -202,7 +217,6 @@ EditStepChanges undoEditStep()
         setCell(change.x, change.y, change.before);
     }
     gDone = first;
-    ++gChangeCount;
     updateDocumentState();
     return EditStepChanges{first, end};
 }
@@ -223,7 +237,6 @@ EditStepChanges redoEditStep()
         setCell(change.x, change.y, change.after);
     }
     gDone = end;
-    ++gChangeCount;
     updateDocumentState();
     return EditStepChanges{first, end};
 }
@@ -236,6 +249,12 @@ const CellChange& editChange(std::size_t index)
 std::uint64_t mapChangeCount()
 {
     return gChangeCount;
+}
+
+std::uint64_t rowChangeCount(int y)
+{
+    const std::size_t row = static_cast<std::size_t>(y);
+    return row < gRowChanges.size() ? gRowChanges[row] : gClearedAt;
 }
 
 std::size_t editHistoryBytes()

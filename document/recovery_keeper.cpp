@@ -1,5 +1,6 @@
 #include "document/recovery_keeper.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -21,6 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A copy of the map for the worker to write, and the map's change count
+// when its cells were last brought up to date.
+struct Snapshot {
+    MapDocument map;
+    std::optional<std::uint64_t> syncedAt;
+};
+
 // What the loop and the worker share, under `mutex`. It lives until the
 // process ends, and so does the worker, which waits for work between writes.
 struct Writer {
@@ -28,11 +36,11 @@ struct Writer {
     std::condition_variable changed;
     bool started = false;
     // The newest snapshot not yet taken by the worker, and where it goes.
-    std::unique_ptr<MapDocument> pending;
+    std::unique_ptr<Snapshot> pending;
     std::string pendingPath;
     // The buffers of a snapshot already written, for the next one: copying
     // into cells that were written before costs no page faults.
-    std::unique_ptr<MapDocument> spare;
+    std::unique_ptr<Snapshot> spare;
     bool busy = false;
     // The copy this run wrote last; "" when it wrote none or deleted it.
     std::string writtenPath;
@@ -89,11 +97,11 @@ void writeSnapshots()
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.changed.wait(lock, [&w] { return w.pending != nullptr; });
-        std::unique_ptr<MapDocument> snapshot = std::move(w.pending);
+        std::unique_ptr<Snapshot> snapshot = std::move(w.pending);
         const std::string path = w.pendingPath;
         w.busy = true;
         lock.unlock();
-        const Result written = writeMap(path, *snapshot);
+        const Result written = writeMap(path, snapshot->map);
         lock.lock();
         w.busy = false;
         noteWrite(w, path, written);
@@ -113,6 +121,32 @@ void stopWriting(Writer& w, std::unique_lock<std::mutex>& lock)
     }
     w.pending.reset();
     w.changed.wait(lock, [&w] { return !w.busy; });
+}
+
+// Brings the snapshot's cells up to the map's: only the rows that changed
+// since it was last brought up to date, unless it holds another map.
+void updateSnapshot(Snapshot& snapshot)
+{
+    MapDocument& copy = snapshot.map;
+    const TileGrid& tiles = gDocument.tiles;
+    copy.name = gDocument.name;
+    copy.width = gDocument.width;
+    copy.height = gDocument.height;
+    if (!snapshot.syncedAt || copy.tiles.width != tiles.width || copy.tiles.height != tiles.height ||
+        copy.tiles.cells.size() != tiles.cells.size()) {
+        snapshot.syncedAt.reset();
+        copy.tiles = tiles;
+    } else {
+        const std::size_t rowCells = static_cast<std::size_t>(std::max(tiles.width, 0));
+        for (int y = 0; y < tiles.height; ++y) {
+            if (rowChangeCount(y) > *snapshot.syncedAt) {
+                const auto row = tiles.cells.begin() + static_cast<std::ptrdiff_t>(y * rowCells);
+                std::copy(row, row + static_cast<std::ptrdiff_t>(rowCells),
+                          copy.tiles.cells.begin() + static_cast<std::ptrdiff_t>(y * rowCells));
+            }
+        }
+    }
+    snapshot.syncedAt = mapChangeCount();
 }
 
 }  // namespace
@@ -159,21 +193,16 @@ void queueRecoveryCopy()
         noteWrite(w, gDocument.path, failure("every name for a recovery copy is taken"));
         return;
     }
-    std::unique_ptr<MapDocument> snapshot;
+    std::unique_ptr<Snapshot> snapshot;
     {
         std::lock_guard lock(w.mutex);
         snapshot = w.spare != nullptr ? std::move(w.spare) : std::move(w.pending);
     }
     try {
         if (snapshot == nullptr) {
-            snapshot = std::make_unique<MapDocument>();
+            snapshot = std::make_unique<Snapshot>();
         }
-        snapshot->name = gDocument.name;
-        snapshot->width = gDocument.width;
-        snapshot->height = gDocument.height;
-        snapshot->tiles.width = gDocument.tiles.width;
-        snapshot->tiles.height = gDocument.tiles.height;
-        snapshot->tiles.cells = gDocument.tiles.cells;
+        updateSnapshot(*snapshot);
     } catch (const std::bad_alloc&) {
         std::lock_guard lock(w.mutex);
         noteWrite(w, gCopyPath, failure("cannot write the file: not enough memory"));

@@ -4,7 +4,8 @@
 // a lost display, a power cut) loses at most the last seconds of editing.
 //
 // The copy is the run's own file, named as recovery_copy.h names copies and
-// never the map's file. The event loop only takes a snapshot of the cells; a
+// never the map's file. The event loop only brings a snapshot of the cells up
+// to date, copying the rows changed since that snapshot was last made; a
 // worker thread writes it with the safe replacement of a save, flushed to
 // disk, one write at a time, a newer snapshot taking the place of one not yet
 // started.

@@ -203,12 +203,35 @@ TEST_F(RecoveryTest, IsWrittenOnceEditingHasPausedForTwoSecondsAndHoldsTheMap)
     expectCopyHoldsTheMap();
     EXPECT_EQ(readWholeText("map/a.map"), mapBytes) << "the map's own file was written";
 
-    // Later edits go to the same copy after their own pause.
+    // Later edits, and an undo, go to the same copy after their own pause.
     paintCell(5, 5);
     wait(milliseconds(2100));
     EXPECT_EQ(copyPath(), copy);
     expectCopyHoldsTheMap();
+    paintCell(7, 6);
+    paintCell(8, 6);
+    wait(milliseconds(2100));
+    expectCopyHoldsTheMap();
+    sendShortcut(kUndoShortcut);
+    wait(milliseconds(2100));
+    EXPECT_EQ(gDocument.tiles.at(8, 6), 1);
+    expectCopyHoldsTheMap();
     EXPECT_EQ(readWholeText("map/a.map"), mapBytes);
+}
+
+TEST_F(RecoveryTest, TheCopyOfTheNextMapOfTheSameSizeHoldsThatMap)
+{
+    writeMap("map/b.map", "b", 12, 8, 4);
+    openModifiedMap();
+    wait(seconds(3));
+    expectCopyHoldsTheMap();
+    expectOpenDialog("Open...", "map\\", "Carte (*.map)|*.map", "map/b.map");
+    expectMessageBox("Error", kQuestion, MessageButtons::YesNo, MessageAnswer::No);
+    sendCommand(kCommandOpen);
+    paintCell(2, 7);
+    wait(seconds(3));
+    EXPECT_EQ(copyPath().rfind("map/b.recovered-", 0), 0u) << copyPath();
+    expectCopyHoldsTheMap();
 }
 
 TEST_F(RecoveryTest, ContinuousEditingIsCopiedAtLeastEveryThirtySeconds)
