@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include <dirent.h>
 
@@ -94,16 +96,31 @@ std::string linkTarget(const std::string& path)
     return target;
 }
 
-// The process's file mode creation mask, read once: reading it means setting
-// it, which must not race with another thread doing the same.
-mode_t creationMask()
+// Creates a new file of its own in `folder` for writing, named into
+// `temporary`: a short name, so that any name the target may have fits. Its
+// permissions are 0666 less what the process's creation mask (or the
+// folder's default ACL) takes away, as open(2) applies them: the usual ones
+// for a new file, and no thread has to read the mask, which means setting it.
+int createTemporaryFile(const std::string& folder, std::string& temporary)
 {
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
+    static std::atomic<unsigned> created{0};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The process and its count of files made: a name left by another
+        // process of the same number is passed over.
+        std::uint64_t seed = (static_cast<std::uint64_t>(::getpid()) << 24 ^ created++) * 0x9E3779B97F4A7C15ULL;
+        temporary = folder + ".tessellor-";
+        for (int i = 0; i < 6; ++i) {
+            temporary += kLetters[seed % (sizeof kLetters - 1)];
+            seed /= sizeof kLetters - 1;
+        }
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Flushes the folder's entries to disk, so that a rename in it lasts. Not
@@ -235,7 +252,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     // A read-only file (no write bit, or none we may use) stays untouched even
     // for a superuser. The old file's permission bits carry over to the new one;
     // a new file gets the usual ones.
-    mode_t mode = 0666;
+    std::optional<mode_t> oldMode;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
@@ -244,14 +261,11 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
             return systemFailure(kCannotWrite, EACCES);
         }
-        mode = status.st_mode & 07777;
-    } else {
-        mode &= ~creationMask();
+        oldMode = status.st_mode & 07777;
     }
 
-    // A short name of its own, so that any name the target may have fits.
-    std::string temporary = folder + ".tessellor-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = createTemporaryFile(folder, temporary);
     if (fd < 0) {
         return systemFailure(kCannotWrite, errno);
     }
@@ -272,7 +286,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     if (!produced && error == 0) {
         error = ENOMEM;
     }
-    if (error == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
+    if (error == 0 && ((oldMode && ::fchmod(fd, *oldMode) != 0) || ::fsync(fd) != 0)) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {

@@ -116,18 +116,6 @@ std::vector<std::string> editorLines(const std::string& text)
 
 class RecoveryTest : public EditorTest {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        stopSteadyClock();
-    }
-
-    void TearDown() override
-    {
-        leapSteadyClock(seconds(0));
-        EditorTest::TearDown();
-    }
-
     // Opens map/a.map (12 x 8 of tile 1) and paints cell (0, 0) with tile 0.
     void openModifiedMap()
     {
