@@ -190,7 +190,8 @@ void queueRecoveryCopy()
     }
     if (gCopyPath.empty()) {
         std::lock_guard lock(w.mutex);
-        noteWrite(w, gDocument.path, failure("every name for a recovery copy is taken"));
+        noteWrite(w, gDocument.path.empty() ? gDocument.name : gDocument.path,
+                  failure("every name for a recovery copy is taken"));
         return;
     }
     std::unique_ptr<Snapshot> snapshot;
