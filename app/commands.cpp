@@ -106,6 +106,7 @@ void openMap()
     }
     if (loadMapFile(path)) {
         showNewDocument();
+        tellOfRecoveryCopy(path);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/ui_ids.h"
 #include "document/edit_history.h"
+#include "document/recovery_keeper.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
@@ -109,6 +110,9 @@ void closeDocumentView()
     destroyScroller(kMapScroller);
     gDocumentState = DocumentState::NoMap;
     clearEditHistory();
+    // The map's changes are discarded, or saved already: its copy goes now,
+    // before another map is opened beside it.
+    dropRecoveryCopy();
 }
 
 void layoutView()

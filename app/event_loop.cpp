@@ -8,6 +8,8 @@
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/recovery_keeper.h"
+#include "flows/file_outcome.h"
 #include "flows/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
@@ -141,6 +143,19 @@ void handleEvent(const Event& event)
     updateSaveCommand();
 }
 
+// Keeps the recovery copy of a Modified map up to date, and tells once on
+// standard error when it cannot be written: a message box in the middle of
+// painting would be worse than the missing copy.
+void keepRecoveryCopy()
+{
+    tendRecoveryCopy();
+    std::string copy;
+    std::string reason;
+    if (takeRecoveryFailure(copy, reason)) {
+        printFailureReason(copy, reason + " (the recovery copy of the unsaved map)");
+    }
+}
+
 // Takes the next pending event without waiting, toolkit events first.
 bool pollEvent(Event& event)
 {
@@ -166,6 +181,7 @@ void openCommandLineMap(const std::string& mapPath)
 {
     if (!mapPath.empty() && loadMapFile(mapPath)) {
         showNewDocument();
+        tellOfRecoveryCopy(mapPath);
     }
 }
 
@@ -176,13 +192,17 @@ void runEventLoop(const std::string& mapPath)
         Event event;
         if (pollEvent(event)) {
             handleEvent(event);
+            keepRecoveryCopy();
             continue;
         }
         sleepMilliseconds(kIdleSleepMilliseconds);
+        keepRecoveryCopy();
         if (gQuitRequested && askFinalQuestion()) {
             break;
         }
     }
+    // A normal end: the map was saved or its changes given up.
+    dropRecoveryCopy();
 }
 
 bool handlePendingEvents()
@@ -193,6 +213,7 @@ bool handlePendingEvents()
         handleEvent(event);
         handledAny = true;
     }
+    keepRecoveryCopy();
     return handledAny;
 }
 

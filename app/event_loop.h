@@ -6,13 +6,14 @@
 
 // Opens the command-line map (when `mapPath` is not empty), runs until Quit or
 // a close request, then asks about an unsaved map; when a Yes could not save
-// it, the loop goes on.
+// it, the loop goes on. At the end the run's recovery copy is removed.
 void runEventLoop(const std::string& mapPath);
 
 // Opens the map named on the command line and shows it; nothing for "".
 void openCommandLineMap(const std::string& mapPath);
 // Handles every event already pending (toolkit events included), without
-// sleeping; returns whether any was found. Tests pump the editor with it.
+// sleeping, then tends the recovery copy as the loop does; returns whether any
+// event was found. Tests pump the editor with it.
 bool handlePendingEvents();
 bool quitRequested();
 // The last question before the editor ends: offers to save a Modified map.

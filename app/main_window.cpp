@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
-#include "document/recovery_copy.h"
+#include "document/recovery_keeper.h"
 #include "flows/file_outcome.h"
 #include "platform/image_file.h"
 #include "shell/gui.h"
@@ -115,22 +115,41 @@ bool answerOption(const std::string& argument)
     return false;
 }
 
-// Ended from outside (logout, kill, Ctrl+C): a Modified map is first written
-// to a recovery copy, whose path goes to standard error.
+// The event loop runs: an end now is not a normal one.
+bool gEditing = false;
+
+// A Modified map is written to the run's recovery copy, whose path goes to
+// standard error.
+void writeFinalCopy()
+{
+    if (gDocumentState != DocumentState::Modified) {
+        return;
+    }
+    std::string copy;
+    if (Result written = writeFinalRecoveryCopy(copy); !written) {
+        std::fprintf(stderr, "tessellor: the unsaved map could not be written to a recovery copy: %s\n",
+                     written.reason.c_str());
+    } else {
+        std::fprintf(stderr, "tessellor: unsaved map written to the recovery copy %s\n", copy.c_str());
+    }
+    std::fflush(stderr);
+}
+
+// Ended from outside (logout, kill, Ctrl+C): the final copy first.
 void endOnSignal(int signal)
 {
-    if (gDocumentState == DocumentState::Modified) {
-        std::string copy;
-        if (Result written = writeRecoveryCopy(std::time(nullptr), copy); !written) {
-            std::fprintf(stderr, "tessellor: the unsaved map could not be written to a recovery copy: %s\n",
-                         written.reason.c_str());
-        } else {
-            std::fprintf(stderr, "tessellor: unsaved map written to the recovery copy %s\n",
-                         copy.c_str());
-        }
-        std::fflush(stderr);
-    }
+    writeFinalCopy();
     endBySignal(signal);
+}
+
+// The toolkit ends the process with exit() when the display's connection
+// breaks: the final copy is written on the way out.
+void writeFinalCopyAtExit()
+{
+    if (gEditing) {
+        gEditing = false;
+        writeFinalCopy();
+    }
 }
 
 }  // namespace
@@ -168,6 +187,7 @@ bool buildMainWindow()
 
 void shutDown()
 {
+    dropRecoveryCopy();
     shutDownGui();
     for (Image* image : {&gTileset, &gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
                          &gPaletteSurface}) {
@@ -187,8 +207,11 @@ int runEditor(int argc, char** argv)
         return 0;
     }
     watchEndingSignals(endOnSignal);
+    static const bool exitWatched = std::atexit(writeFinalCopyAtExit) == 0;
     if (buildMainWindow()) {
+        gEditing = exitWatched;
         runEventLoop(argc > 1 ? argv[1] : "");
+        gEditing = false;
     }
     shutDown();
     return 0;

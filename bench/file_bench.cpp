@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
+#include "document/edit_history.h"
+#include "document/recovery_keeper.h"
 #include "flows/map_file_flow.h"
 #include "platform/files.h"
 #include "shell/ui_script.h"
@@ -210,8 +213,98 @@ void Deflate9Serial(benchmark::State& state)
     state.counters["zlib_bytes"] = static_cast<double>(streamSize);
 }
 
+// What the event loop spends on one recovery copy after an edit that changed
+// `rows` rows of the map, one cell in each (written untimed through the edit
+// history, as the tools write): the snapshot brought up to date and handed to
+// the writer thread. The write itself, flushed to disk, is done by that
+// thread and waited for untimed, so every copy starts as the editor's do
+// after a pause: the snapshot last written is brought up to date.
+void measureRecoveryCopy(benchmark::State& state, int rows)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    gDocument.path = scratchPath("recovery.map");
+    gDocumentState = DocumentState::Modified;
+    // The first copy chooses the copy's name and makes the buffers.
+    queueRecoveryCopy();
+    finishRecoveryWrites();
+    const int width = gDocument.width;
+    const int height = gDocument.height;
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < rows; ++i) {
+            const int y = static_cast<int>((step * rows + i) % height);
+            const int x = static_cast<int>((y * 7 + step) % width);
+            writeTile(x, y, (gDocument.tiles.at(x, y) + 1) % 32);
+        }
+        endEditStep();
+        ++step;
+        state.ResumeTiming();
+        queueRecoveryCopy();
+        state.PauseTiming();
+        finishRecoveryWrites();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    std::vector<std::string> names;
+    std::vector<std::uint8_t> copy;
+    if (!listFolder(scratchFolder(), names)) {
+        state.SkipWithError("cannot list the scratch folder");
+    }
+    for (const std::string& name : names) {
+        if (name.rfind("recovery.recovered-", 0) == 0 && !readWholeFile(scratchPath(name), copy)) {
+            copy.clear();
+        }
+    }
+    if (copy != encodeMapFile(gDocument)) {
+        state.SkipWithError("the recovery copy does not hold the map");
+    }
+    dropRecoveryCopy();
+    gDocumentState = DocumentState::Saved;
+}
+
+// After a pen stroke across 32 rows: what a pause in painting costs.
+void RecoveryCopy(benchmark::State& state)
+{
+    measureRecoveryCopy(state, 32);
+}
+
+// After an edit that changed every row (a fill of the whole map): the most a
+// copy can cost.
+void RecoveryCopyEveryRow(benchmark::State& state)
+{
+    measureRecoveryCopy(state, static_cast<int>(state.range(1)));
+}
+
+// memcpy of the map's cells into a buffer that has been written once
+// already: the floor of any copy of them.
+void MemcpyCells(benchmark::State& state)
+{
+    if (!openVariedMap(state)) {
+        return;
+    }
+    const std::vector<std::int32_t>& cells = gDocument.tiles.cells;
+    std::vector<std::int32_t> copy(cells.size(), 1);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), cells.data(), cells.size() * sizeof(std::int32_t));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(cells.size() * sizeof(std::int32_t)));
+    if (copy != cells) {
+        state.SkipWithError("the copy differs from the cells");
+    }
+}
+
 }  // namespace
 
+// Each copy waits for the write before it, flushed to disk: a fixed count
+// keeps the run short.
+BENCHMARK(RecoveryCopy)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecoveryCopyEveryRow)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemcpyCells)->Args({1024, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Args({255, 255})->Unit(benchmark::kMillisecond);

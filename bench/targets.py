@@ -10,6 +10,7 @@ bound on a counter) and whether it is met.
 Usage: bench/targets.py RESULTS.json
 """
 import json
+import re
 import operator
 import sys
 
@@ -26,6 +27,8 @@ TARGETS = [
      "<=", 1.0),
     ("undo of a one-cell stroke, 255x255 x3, vs pen step 12x8 x1", "UndoPen/255/255/3",
      "PenStep/12/8/1", "<=", 2),
+    ("the event loop's part of a recovery copy, 1024x1024, vs memcpy of its cells", "RecoveryCopy/1024/1024",
+     "MemcpyCells/1024/1024", "<=", 1.0),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:
@@ -64,8 +67,10 @@ def read_times(path):
     fields = {}
     for bench in chosen:
         scale = TO_NANOSECONDS[bench.get("time_unit", "ns")]
-        times[bench["run_name"]] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
-        fields[bench["run_name"]] = dict(bench, real_time=bench["real_time"] * scale)
+        # A fixed iteration count is no part of the name the targets use.
+        name = re.sub(r"/iterations:\d+", "", bench["run_name"])
+        times[name] = (bench["real_time"] * scale, bench["cpu_time"] * scale)
+        fields[name] = dict(bench, real_time=bench["real_time"] * scale)
     return times, fields, bool(medians)
 
 

@@ -33,6 +33,11 @@ bool gRecordingLost = false;
 // The value of gDone at which the map matches its file; none once that point
 // is gone (dropped, or replaced by a new edit after an undo).
 std::optional<std::size_t> gSaved = 0;
+std::uint64_t gChangeCount = 0;
+// Per row, gChangeCount at its last change; rows past the end have none since
+// gClearedAt.
+std::vector<std::uint64_t> gRowChanges;
+std::uint64_t gClearedAt = 0;
 
 CellChange& changeAt(std::size_t index)
 {
@@ -115,10 +120,20 @@ void makeRoomForChange()
     gBlocks.push_back(std::move(block));
 }
 
+void noteRowChange(std::size_t y)
+{
+    ++gChangeCount;
+    if (y >= gRowChanges.size()) {
+        gRowChanges.resize(std::max(y + 1, static_cast<std::size_t>(kMaxMapSide)), gClearedAt);
+    }
+    gRowChanges[y] = gChangeCount;
+}
+
 void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
 {
     if (isOnMap(gDocument, static_cast<int>(x), static_cast<int>(y))) {
         gDocument.tiles.at(static_cast<int>(x), static_cast<int>(y)) = tile;
+        noteRowChange(y);
     }
 }
 
@@ -138,6 +153,7 @@ void writeTile(int x, int y, std::int32_t tile)
     }
     const std::int32_t before = cell;
     cell = tile;
+    noteRowChange(static_cast<std::size_t>(y));
     if (gRecordingLost) {
         return;
     }
@@ -172,6 +188,8 @@ void endEditStep()
 
 void clearEditHistory()
 {
+    gClearedAt = ++gChangeCount;
+    gRowChanges.clear();
     forgetSteps();
     gRecordingLost = false;
     gSaved = 0;
@@ -226,6 +244,17 @@ EditStepChanges redoEditStep()
 const CellChange& editChange(std::size_t index)
 {
     return changeAt(index);
+}
+
+std::uint64_t mapChangeCount()
+{
+    return gChangeCount;
+}
+
+std::uint64_t rowChangeCount(int y)
+{
+    const std::size_t row = static_cast<std::size_t>(y);
+    return row < gRowChanges.size() ? gRowChanges[row] : gClearedAt;
 }
 
 std::size_t editHistoryBytes()

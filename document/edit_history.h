@@ -55,5 +55,15 @@ EditStepChanges redoEditStep();
 // changes again.
 const CellChange& editChange(std::size_t index);
 
+// Grows each time the map's cells change (an edit, an undo, a redo) and each
+// time the history is cleared (a new, opened or closed map): who remembers it
+// can tell later whether the map changed since.
+std::uint64_t mapChangeCount();
+// mapChangeCount as it was at the last change of a cell of row `y`, or at the
+// last clear of the history when that came later: a copy of the cells made
+// when the count was N differs from the map only in the rows whose count here
+// is above N.
+std::uint64_t rowChangeCount(int y);
+
 // The bytes the history holds.
 std::size_t editHistoryBytes();

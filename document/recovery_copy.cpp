@@ -1,6 +1,8 @@
 #include "document/recovery_copy.h"
 
 #include <cctype>
+#include <cstdint>
+#include <vector>
 
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -26,6 +28,26 @@ std::string fileNamePart(const std::string& name)
     return part.empty() ? "untitled" : part;
 }
 
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The folder (with its trailing separator) and the base name of the copies of
+// the map file at `path`; `name`, the map's name, stands in for an empty base.
+void mapFolderAndBase(const std::string& path, const std::string& name, std::string& folder, std::string& base)
+{
+    std::size_t slash = path.find_last_of("/\\");
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.size() > std::string(kMapExtension).size() && endsWith(base, kMapExtension)) {
+        base.resize(base.size() - std::string(kMapExtension).size());
+    }
+    if (base.empty()) {
+        base = fileNamePart(name);
+    }
+}
+
 // The folder (with its trailing separator) and the base name the copy is named after.
 void copyFolderAndBase(const MapDocument& document, std::string& folder, std::string& base)
 {
@@ -34,17 +56,7 @@ void copyFolderAndBase(const MapDocument& document, std::string& folder, std::st
         base = fileNamePart(document.name);
         return;
     }
-    std::size_t slash = document.path.find_last_of("/\\");
-    folder = slash == std::string::npos ? std::string() : document.path.substr(0, slash + 1);
-    base = slash == std::string::npos ? document.path : document.path.substr(slash + 1);
-    const std::string extension = kMapExtension;
-    if (base.size() > extension.size() &&
-        base.compare(base.size() - extension.size(), extension.size(), extension) == 0) {
-        base.resize(base.size() - extension.size());
-    }
-    if (base.empty()) {
-        base = fileNamePart(document.name);
-    }
+    mapFolderAndBase(document.path, document.name, folder, base);
 }
 
 std::string timeStamp(std::time_t when)
@@ -90,4 +102,31 @@ Result writeRecoveryCopy(std::time_t when, std::string& path)
     }
     path = copy;
     return {};
+}
+
+std::string newerRecoveryCopy(const std::string& mapPath)
+{
+    const FileInfo map = queryFile(mapPath);
+    std::string folder;
+    std::string base;
+    mapFolderAndBase(mapPath, std::string(), folder, base);
+    std::vector<std::string> names;
+    if (map.kind != FileKind::File || !listFolder(folder, names)) {
+        return std::string();
+    }
+    const std::string start = base + kRecoveredMark;
+    std::string newest;
+    std::int64_t newestTime = map.modified;
+    for (const std::string& name : names) {
+        if (name.size() <= start.size() || name.compare(0, start.size(), start) != 0 ||
+            !endsWith(name, kMapExtension)) {
+            continue;
+        }
+        const FileInfo copy = queryFile(folder + name);
+        if (copy.kind == FileKind::File && copy.modified > newestTime) {
+            newest = folder + name;
+            newestTime = copy.modified;
+        }
+    }
+    return newest;
 }

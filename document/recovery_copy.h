@@ -1,6 +1,7 @@
 #pragma once
-// The recovery copy of an unsaved map, written when the editor is ended from
-// outside (a signal) with a Modified map.
+// The recovery copy of an unsaved map: its name, the copy written when the
+// editor is ended from outside (a signal) with a Modified map, and the copies
+// found beside a map that is opened.
 
 #include <ctime>
 #include <string>
@@ -18,3 +19,8 @@ std::string recoveryCopyPath(const MapDocument& document, std::time_t when);
 // Writes gDocument to a fresh recovery copy and sets `path` to it; on failure
 // `path` is "".
 Result writeRecoveryCopy(std::time_t when, std::string& path);
+
+// The newest recovery copy of the map file at `mapPath` (one named after it
+// in its folder) that was changed after the map itself, or "" when there is
+// none.
+std::string newerRecoveryCopy(const std::string& mapPath);

@@ -1,11 +1,13 @@
 #include "flows/map_file_flow.h"
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "document/edit_history.h"
 #include "document/map_file.h"
+#include "document/recovery_copy.h"
 #include "flows/file_outcome.h"
 #include "flows/target_file.h"
 #include "platform/files.h"
@@ -63,4 +65,17 @@ void saveCurrentMap()
     } else {
         saveMapFile(gDocument.path);
     }
+}
+
+void tellOfRecoveryCopy(const std::string& mapPath)
+{
+    const std::string copy = newerRecoveryCopy(mapPath);
+    if (copy.empty()) {
+        return;
+    }
+    const std::string text = "The recovery copy " + copy + " holds changes newer than " + mapPath +
+                             ". To take them back, open it, then Save as... over " + mapPath + ".";
+    std::fprintf(stderr, "tessellor: %s\n", text.c_str());
+    std::fflush(stderr);
+    messageBox("Tessellor", text, MessageButtons::Ok);
 }

@@ -15,3 +15,8 @@ bool loadMapFile(const std::string& path);
 void saveMapFile(const std::string& path);
 void saveMapAs();
 void saveCurrentMap();
+
+// When the map file at `mapPath`, just opened, has a recovery copy newer than
+// itself, says where it is and how to take its changes back: in a message box
+// titled "Tessellor" and as the same line on standard error.
+void tellOfRecoveryCopy(const std::string& mapPath);

@@ -1,9 +1,13 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -92,6 +96,44 @@ std::string linkTarget(const std::string& path)
     return target;
 }
 
+// Creates a new file of its own in `folder` for writing, named into
+// `temporary`: a short name, so that any name the target may have fits. Its
+// permissions are 0666 less what the process's creation mask (or the
+// folder's default ACL) takes away, as open(2) applies them: the usual ones
+// for a new file, and no thread has to read the mask, which means setting it.
+int createTemporaryFile(const std::string& folder, std::string& temporary)
+{
+    static std::atomic<unsigned> created{0};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The process and its count of files made: a name left by another
+        // process of the same number is passed over.
+        std::uint64_t seed = (static_cast<std::uint64_t>(::getpid()) << 24 ^ created++) * 0x9E3779B97F4A7C15ULL;
+        temporary = folder + ".tessellor-";
+        for (int i = 0; i < 6; ++i) {
+            temporary += kLetters[seed % (sizeof kLetters - 1)];
+            seed /= sizeof kLetters - 1;
+        }
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Flushes the folder's entries to disk, so that a rename in it lasts. Not
+// every file system can flush a folder; the file itself is on disk already.
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 FileInfo queryFile(const std::string& path)
@@ -102,6 +144,7 @@ FileInfo queryFile(const std::string& path)
         info.reason = systemErrorText(path.empty() ? ENOENT : errno);
         return info;
     }
+    info.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     if (S_ISDIR(status.st_mode)) {
         info.kind = FileKind::Folder;
         return info;
@@ -180,6 +223,23 @@ Result deleteFile(const std::string& path)
     return {};
 }
 
+Result listFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return systemFailure("cannot read the folder", errno);
+    }
+    names.clear();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    return {};
+}
+
 Result replaceFileWith(const std::string& requestedPath, const std::function<bool(const ByteSink&)>& produce)
 {
     const std::string path = linkTarget(requestedPath);
@@ -192,7 +252,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     // A read-only file (no write bit, or none we may use) stays untouched even
     // for a superuser. The old file's permission bits carry over to the new one;
     // a new file gets the usual ones.
-    mode_t mode = 0666;
+    std::optional<mode_t> oldMode;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
@@ -201,16 +261,11 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
             return systemFailure(kCannotWrite, EACCES);
         }
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+        oldMode = status.st_mode & 07777;
     }
 
-    // A short name of its own, so that any name the target may have fits.
-    std::string temporary = folder + ".tessellor-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = createTemporaryFile(folder, temporary);
     if (fd < 0) {
         return systemFailure(kCannotWrite, errno);
     }
@@ -231,7 +286,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     if (!produced && error == 0) {
         error = ENOMEM;
     }
-    if (error == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) {
+    if (error == 0 && ((oldMode && ::fchmod(fd, *oldMode) != 0) || ::fsync(fd) != 0)) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {
@@ -244,6 +299,7 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         ::unlink(temporary.c_str());
         return systemFailure(kCannotWrite, error);
     }
+    syncFolder(folder);
     return {};
 }
 

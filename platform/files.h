@@ -15,6 +15,7 @@ enum class FileKind { Missing, Folder, File };
 struct FileInfo {
     FileKind kind = FileKind::Missing;
     std::int64_t size = 0;  // bytes, for a File
+    std::int64_t modified = 0;  // last change of a File or Folder, nanoseconds since 1970
     std::string reason;     // for a Missing one, the system's reason ("No such file or directory")
 };
 
@@ -43,9 +44,15 @@ void unmapFile(MappedFile& file);
 
 Result deleteFile(const std::string& path);
 
+// The names in `folder` ("" for the working directory), "." and ".." left out,
+// in no particular order.
+Result listFolder(const std::string& folder, std::vector<std::string>& names);
+
 // Replaces the file at `path` with `bytes`: the bytes go to a temporary file in
 // the same folder, are flushed to disk, and the temporary file is renamed over
-// `path` only when everything was written. On any failure (folder missing,
+// `path` only when everything was written; the folder is then flushed too, so
+// that after a power cut `path` holds the old bytes or the new ones. Safe to
+// call from several threads at once. On any failure (folder missing,
 // `path` is a folder or a file we may not write, a write error) the temporary
 // file is removed, an earlier file of that name is left byte-identical, and the
 // result says why.

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/steady_clock_leaps.h"
 #include "tests/support/write_faults.h"
 
 Rgb testTileColour(int tile)
@@ -84,10 +86,14 @@ void EditorTest::SetUp()
     resetEditorState();
     resetEventLoop();
     startUiScript();
+    // The editor's clock stands still unless a test moves it, so that no
+    // recovery copy is written behind a test's back however slow the machine.
+    stopSteadyClock();
 }
 
 void EditorTest::TearDown()
 {
+    leapSteadyClock(std::chrono::seconds(0));
     if (editorStarted_) {
         shutDown();
     }

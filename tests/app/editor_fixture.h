@@ -1,6 +1,7 @@
 #pragma once
 // Runs the whole editor in-process (headless Qt) inside a fresh working folder
-// holding a small tile sheet and a map folder, with every prompt scripted.
+// holding a small tile sheet and a map folder, with every prompt scripted and
+// the editor's clock standing still (steady_clock_leaps.h moves it).
 
 #include <gtest/gtest.h>
 

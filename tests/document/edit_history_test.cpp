@@ -1,9 +1,11 @@
 // The edit history's bounds: past its limit it drops the oldest steps and
 // keeps the newest whole, and a step it cannot record leaves nothing to undo
-// rather than a history that no longer matches the map.
+// rather than a history that no longer matches the map; and the change counts
+// that tell which rows of the map changed since a moment.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +104,50 @@ TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
     EXPECT_EQ(gDocument.tiles.at(3, 0), 0);
     EXPECT_EQ(gDocument.tiles.at(2, 0), 2);
     EXPECT_EQ(gDocumentState, DocumentState::Modified);
+}
+
+// A copy of the rows whose count grew since it was made, laid over the cells
+// as they were then, gives the map as it is now; after every kind of change.
+TEST_F(EditHistoryTest, RowChangeCountsNameEveryRowChangedSinceAMoment)
+{
+    ASSERT_TRUE(createNewMap("m", 12, 8));
+    gDocumentState = DocumentState::Saved;
+    std::vector<std::int32_t> copy = gDocument.tiles.cells;
+    std::uint64_t copiedAt = mapChangeCount();
+    auto catchUp = [&copy, &copiedAt] {
+        std::vector<int> rows;
+        for (int y = 0; y < 8; ++y) {
+            if (rowChangeCount(y) > copiedAt) {
+                rows.push_back(y);
+                std::copy(gDocument.tiles.cells.begin() + y * 12, gDocument.tiles.cells.begin() + (y + 1) * 12,
+                          copy.begin() + y * 12);
+            }
+        }
+        copiedAt = mapChangeCount();
+        EXPECT_EQ(copy, gDocument.tiles.cells);
+        return rows;
+    };
+    writeTile(3, 2, 7);
+    writeTile(4, 5, 7);
+    writeTile(4, 5, 7);  // no change
+    endEditStep();
+    EXPECT_EQ(catchUp(), (std::vector<int>{2, 5}));
+    writeTile(0, 7, 1);
+    endEditStep();
+    EXPECT_EQ(catchUp(), (std::vector<int>{7}));
+    EXPECT_EQ(catchUp(), std::vector<int>{});
+    EXPECT_FALSE(undoEditStep().empty());
+    EXPECT_FALSE(undoEditStep().empty());
+    EXPECT_EQ(catchUp(), (std::vector<int>{2, 5, 7}));
+    EXPECT_FALSE(redoEditStep().empty());
+    EXPECT_EQ(catchUp(), (std::vector<int>{2, 5}));
+    // Another map: every row counts as changed.
+    const std::uint64_t before = mapChangeCount();
+    ASSERT_TRUE(createNewMap("n", 12, 8));
+    EXPECT_GT(mapChangeCount(), before);
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_GT(rowChangeCount(y), before) << "row " << y;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The recovery copy written when the editor is ended from outside: where it
-// goes, that it never replaces a file, and what it holds.
+// goes, that it never replaces a file, and what it holds; and which copy of a
+// map is found when the map is opened.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -118,6 +120,43 @@ TEST_F(RecoveryCopy, HoldsTheUnsavedCellsAndLeavesTheMapsFileAlone)
     EXPECT_FALSE(missing);
     EXPECT_EQ(missing.reason, "cannot write the file: No such file or directory");
     EXPECT_EQ(none, "");
+}
+
+TEST_F(RecoveryCopy, TheNewestCopyChangedAfterItsMapIsFoundAndNoOtherFile)
+{
+    using std::filesystem::last_write_time;
+    writeFileBytes("far/away/m.map", "the map");
+    const auto mapTime = last_write_time("far/away/m.map");
+    struct File {
+        const char* path;
+        int secondsAfterTheMap;
+    };
+    const File files[] = {
+        {"far/away/m.recovered-20130204-231206.map", 5},
+        {"far/away/m.recovered-20130204-231207.map", 20},  // the newest
+        {"far/away/m.recovered-20130204-231208.map", -30},  // older than the map
+        {"far/away/mm.recovered-20130204-231206.map", 60},  // another map's
+        {"far/away/m.recovered-20130204-231209.txt", 60},  // not a map
+        {"far/away/m.map.recovered-20130204-231209.map", 60},  // named after "m.map.map"
+        {"map/m.recovered-20130204-231206.map", 60},  // another folder
+    };
+    for (const File& file : files) {
+        writeFileBytes(file.path, "a copy");
+        last_write_time(file.path, mapTime + std::chrono::seconds(file.secondsAfterTheMap));
+    }
+    EXPECT_EQ(newerRecoveryCopy("far/away/m.map"), "far/away/m.recovered-20130204-231207.map");
+
+    // Copies all older than the map, or a map without a copy or a file.
+    last_write_time("far/away/m.map", mapTime + std::chrono::seconds(90));
+    EXPECT_EQ(newerRecoveryCopy("far/away/m.map"), "");
+    writeFileBytes("map/other.map", "the map");
+    EXPECT_EQ(newerRecoveryCopy("map/other.map"), "");
+    EXPECT_EQ(newerRecoveryCopy("map/missing.map"), "");
+    // A map in the working folder itself.
+    writeFileBytes("w.map", "the map");
+    writeFileBytes("w.recovered-20130204-231206.map", "a copy");
+    last_write_time("w.recovered-20130204-231206.map", last_write_time("w.map") + std::chrono::seconds(1));
+    EXPECT_EQ(newerRecoveryCopy("w.map"), "w.recovered-20130204-231206.map");
 }
 
 }  // namespace

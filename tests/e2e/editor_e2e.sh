@@ -71,7 +71,8 @@ paint_and_export() {
 
 # Ends the editor with SIGTERM and checks that it ended by that signal, that
 # its recovery copy (named on standard error) holds the painted cells and is
-# not an earlier copy, and that the map's own file is untouched.
+# not an earlier copy, and that the map's own file is untouched; the copy is
+# then moved to kept/.
 terminate_and_check_copy() {
   kill -TERM "$editor_pid"
   expect_exit 143 "SIGTERM $1"
@@ -81,12 +82,15 @@ terminate_and_check_copy() {
   case "$copy" in map/e2e.recovered-*.map) ;; *) fail "recovery copy $copy $1" ;; esac
   cmp -s "$expected_copy" "$copy" || { od -c "$copy" | head; fail "recovery copy differs $1"; }
   for earlier in "${copies[@]}"; do
-    [ "$earlier" != "$copy" ] || fail "recovery copy $copy written twice $1"
-    cmp -s "$expected_copy" "$earlier" || fail "earlier copy $earlier changed $1"
+    [ "$earlier" != "$(basename "$copy")" ] || fail "recovery copy $copy written twice $1"
+    cmp -s "$expected_copy" "kept/$earlier" || fail "earlier copy $earlier changed $1"
   done
-  copies+=("$copy")
+  # Kept aside: the next start on the map would name it in a message box.
+  mv "$copy" kept/
+  copies+=("$(basename "$copy")")
   cmp -s "$work/original.map" map/e2e.map || fail "map file changed $1"
 }
+mkdir -p kept
 copies=()
 
 paint_and_export

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,6 +313,48 @@ TEST_F(Files, DeleteRemovesFilesOnly)
     EXPECT_EQ(deleteFile(pathOf("gone")).reason, "cannot delete the file: No such file or directory");
     EXPECT_EQ(deleteFile(folder).reason, "cannot delete the file: Is a directory");
     EXPECT_EQ(queryFile(folder).kind, FileKind::Folder);
+}
+
+TEST_F(Files, ListFolderNamesEveryEntryAndQueryTellsWhenAFileChanged)
+{
+    ASSERT_TRUE(replaceFile(pathOf("a.map"), std::string("a")));
+    ASSERT_TRUE(replaceFile(pathOf(".hidden"), std::string("h")));
+    ASSERT_EQ(mkdir(pathOf("sub").c_str(), 0755), 0);
+    std::vector<std::string> names{"left over"};
+    ASSERT_TRUE(listFolder(folder, names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.map", "sub"}));
+    EXPECT_EQ(listFolder(pathOf("missing"), names).reason, "cannot read the folder: No such file or directory");
+
+    // Seconds and nanoseconds since 1970, as the system keeps them.
+    const timespec times[2] = {{1360019526, 5}, {1360019526, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, pathOf("a.map").c_str(), times, 0), 0);
+    EXPECT_EQ(queryFile(pathOf("a.map")).modified, std::int64_t{1360019526} * 1000000000 + 123456789);
+}
+
+// Files replaced from several threads at once keep the permissions a new
+// file gets, and so does the process: reading the creation mask must not
+// race with another thread reading it.
+TEST_F(Files, ReplacingFromSeveralThreadsKeepsTheCreationMask)
+{
+    const mode_t mask = umask(027);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 50; ++i) {
+                EXPECT_TRUE(replaceFile(pathOf("t" + std::to_string(t) + "-" + std::to_string(i)), std::string("x")));
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(umask(mask), 027u);
+    for (int t = 0; t < 4; ++t) {
+        struct stat status {};
+        ASSERT_EQ(stat(pathOf("t" + std::to_string(t) + "-49").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u);
+    }
 }
 
 }  // namespace
