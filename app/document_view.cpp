@@ -6,6 +6,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
+#include "edit/stamp.h"
 #include "edit/view_refresh.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -72,6 +73,7 @@ bool openDocumentView()
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;
     discardPendingSquare();
+    leaveStamp();
 
     int paletteWidth = gTileset.width * kPaletteScale;
     int paletteHeight = gTileset.height * kPaletteScale;
@@ -109,6 +111,7 @@ void closeDocumentView()
     destroyScroller(kMapScroller);
     gDocumentState = DocumentState::NoMap;
     clearEditHistory();
+    leaveStamp();
 }
 
 void layoutView()

@@ -26,6 +26,10 @@ TARGETS = [
      "<=", 1.0),
     ("undo of a one-cell stroke, 255x255 x3, vs pen step 12x8 x1", "UndoPen/255/255/3",
      "PenStep/12/8/1", "<=", 2),
+    ("16x16 stamp laid vs 16x16 square step, 255x255 x3", "StampStep/255/255/3/16",
+     "SquareStep/255/255/3/16", "<=", 1.2),
+    ("replace-all of half the cells vs whole-map fill, 255x255 x3", "ReplaceAll/255/255/3",
+     "Fill/255/255/3", "<=", 1.0),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:
