@@ -267,6 +267,7 @@ act xdotool key Escape
 # 3b. A stamp: Shift + right drag over the house at cells 3..7, 10..13, a pen
 # click lays it at 9, 4, and its outline follows the pointer to 24, 6. Undone
 # afterwards, so that quitting asks nothing.
+place_canvas 48 32 3
 cell 3 10
 xdotool keydown shift mousedown 3
 cell 7 13
