@@ -181,6 +181,8 @@ void StampStep(benchmark::State& state)
         sendMapEvent(CanvasEventKind::LeftClick, cell);
         state.ResumeTiming();
     }
+    // The pointer leaves the map, and with it the stamp's outline.
+    sendMapEvent(CanvasEventKind::PointerLeave, first);
     const Cell last = stepCell(step - 1, first, second);
     const Cell end{last.x + side - 1, last.y + side - 1};
     const bool laid = gDocument.tiles.at(last.x, last.y) == variedTile(corner.x, corner.y) &&

@@ -134,6 +134,7 @@ int onMapCanvasEvent(const CanvasEvent& event)
         endStroke();
     } else if (event.kind == CanvasEventKind::LeftUp) {
         endStroke();
+        showHeldStamp(cellX, cellY);
     } else if (event.kind == CanvasEventKind::LeftDown || gEditor.strokeActive) {
         return strokeStep(event, cellX, cellY);
     } else if (event.kind == CanvasEventKind::RightUp) {

@@ -352,6 +352,7 @@ protected:
             release(K::LeftUp, s.to);
             model.pen({s.from, s.via, s.to});
             model.box.reset();
+            model.hover(s.to);
             break;
         case Act::Square:
             enterWith(kCommandSquare, s.from);
@@ -361,6 +362,7 @@ protected:
             release(K::LeftUp, s.to);
             model.square(s.from, s.to);
             model.box.reset();
+            model.hover(s.to);
             break;
         case Act::Fill:
             enterWith(kCommandFill, s.from);
@@ -372,6 +374,7 @@ protected:
                 model.fill(s.from);
             }
             model.box.reset();
+            model.hover(s.from);
             break;
         case Act::Hover:
             at(K::PointerMove, s.from);
