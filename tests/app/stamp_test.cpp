@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ using K = CanvasEventKind;
 constexpr int kWidth = 12;
 constexpr int kHeight = 8;
 constexpr const char* kQuestion = "Current map isn't saved. Do it now ?";
+constexpr const char* kNewQuestion = "Current map isn't saved, do it now ?";
 
 using Cells = std::vector<std::int32_t>;  // row after row
 
@@ -92,9 +94,9 @@ struct Model {
     std::int32_t tile(int x, int y) const { return cells()[y * kWidth + x]; }
     bool stampHeld() const { return stampWidth > 0; }
 
-    void reopen()
+    void reopen(Cells cells = startCells())
     {
-        states = {startCells()};
+        states = {std::move(cells)};
         at = 0;
         open = true;
         leaveStamp();
@@ -249,6 +251,7 @@ enum class Act {
     Redo,
     Reopen,   // Open of map/s.map, answering No to the question
     Close,    // Close, answering No, then Open of map/s.map
+    New,      // a new 12 x 8 map, answering No to the question
 };
 
 struct Step {
@@ -431,6 +434,17 @@ protected:
             EXPECT_EQ(gEditor.stamp.width, 0);
             openStart();
             break;
+        case Act::New:
+            if (gDocumentState == DocumentState::Modified) {
+                expectMessageBox("Error", kNewQuestion, MessageButtons::YesNoCancel, MessageAnswer::No);
+            }
+            setDialogShownHook([] {
+                QTest::keyClicks(dialogWidget(kNameField), "fresh");
+                QTimer::singleShot(0, [] { QTest::mouseClick(dialogWidget(kOkButton), Qt::LeftButton); });
+            });
+            sendCommand(kCommandNew);
+            model.reopen(Cells(kWidth * kHeight, 0));
+            break;
         }
     }
 
@@ -530,6 +544,12 @@ const Sequence kSequences[] = {
       {Act::Escape},
       {Act::Fill, {8, 0}},
       {Act::Escape}}},
+    {"the stamp left by New, its pattern kept by nothing of the old map",
+     {{Act::Take, {2, 2}, {}, {4, 3}},
+      {Act::New},
+      {Act::Pen, {1, 1}, {2, 1}, {3, 1}},
+      {Act::Fill, {6, 6}},
+      {Act::Undo}}},
     {"the stamp left by Open and by Close",
      {{Act::Take, {0, 0}, {}, {2, 1}},
       {Act::Pen, {5, 5}, {5, 5}, {5, 5}},
