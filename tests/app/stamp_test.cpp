@@ -240,6 +240,7 @@ struct Model {
 
 enum class Act {
     Take,     // Shift + right drag from `from` to `to` (cells may lie off the map)
+    TakeEscaped,  // the same with Escape pressed before the release
     Pen,      // a press at `from`, then moves through `via` and `to`
     Square,   // dragged from `from` through `via` to `to`
     Fill,     // a click at `from`, with Control when `control`
@@ -346,6 +347,18 @@ protected:
                 at(K::PointerEnter, s.from);
                 model.hover(s.from);
             }
+            break;
+        case Act::TakeEscaped:
+            at(K::PointerEnter, s.from);
+            at(K::RightDown, s.from, true);
+            at(K::PointerMove, s.to);
+            sendShortcut(kLeaveStampShortcut);
+            release(K::RightUp, s.to);
+            if (plain) {
+                model.currentTile = model.tile(s.from.x, s.from.y);
+            }
+            model.leaveStamp();
+            model.box.reset();
             break;
         case Act::Pen:
             enterWith(kCommandPen, s.from);
@@ -543,7 +556,10 @@ const Sequence kSequences[] = {
       {Act::Hover, {4, 4}},
       {Act::Escape},
       {Act::Fill, {8, 0}},
-      {Act::Escape}}},
+      {Act::Escape},
+      {Act::Take, {0, 0}, {}, {2, 1}},
+      {Act::TakeEscaped, {5, 5}, {}, {7, 7}},
+      {Act::Pen, {9, 2}, {9, 3}, {9, 4}}}},
     {"the stamp left by New, its pattern kept by nothing of the old map",
      {{Act::Take, {2, 2}, {}, {4, 3}},
       {Act::New},
