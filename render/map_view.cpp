@@ -309,16 +309,21 @@ void composeCells(const CellRange& cells, Span& span)
 }
 
 // Puts back the view under the cursor box drawn around `box`. Its outlines
-// lie along the box's sides, three view pixels deep, and reach one view pixel
-// into the next column and row, which lie in the first pixel column and row
-// of the map image past the box: a strip of three map image pixels along each
-// side covers them at every zoom, and a box of one cell is covered whole.
+// cover the box's cells and reach one view pixel into the next column and
+// row, which lie in the first pixel column and row of the map image past the
+// box. A box of a cell or two is made again whole; around a larger block the
+// outlines lie along its sides, three view pixels deep, and a strip of three
+// map image pixels along each side covers them at every zoom.
 void eraseBox(const CellBox& box, Span& span)
 {
     const std::int64_t left = std::int64_t{box.corner.x} * kTileSize;
     const std::int64_t top = std::int64_t{box.corner.y} * kTileSize;
     const std::int64_t right = left + std::int64_t{box.width} * kTileSize + 1;
     const std::int64_t bottom = top + std::int64_t{box.height} * kTileSize + 1;
+    if (box.width <= 2 && box.height <= 2) {
+        composePixels(left, top, right, bottom, span);
+        return;
+    }
     constexpr std::int64_t kDepth = 3;
     composePixels(left, top, right, std::min(top + kDepth, bottom), span);
     composePixels(left, std::max(bottom - kDepth, top), right, bottom, span);
