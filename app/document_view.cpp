@@ -7,6 +7,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/pen_square.h"
+#include "edit/stamp.h"
 #include "edit/view_refresh.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -73,6 +74,7 @@ bool openDocumentView()
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;
     discardPendingSquare();
+    leaveStamp();
 
     int paletteWidth = gTileset.width * kPaletteScale;
     int paletteHeight = gTileset.height * kPaletteScale;
@@ -113,6 +115,7 @@ void closeDocumentView()
     // The map's changes are discarded, or saved already: its copy goes now,
     // before another map is opened beside it.
     dropRecoveryCopy();
+    leaveStamp();
 }
 
 void layoutView()

@@ -13,7 +13,9 @@
 #include "flows/map_file_flow.h"
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
+#include "edit/stamp.h"
 #include "edit/undo_redo.h"
+#include "edit/view_refresh.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"
 #include "shell/ui.h"
@@ -53,8 +55,10 @@ void dispatchCommand(int commandId)
     }
 }
 
-// Undo and redo from the keyboard: only with a map open, and never while the
-// left button is held on it (a stroke in progress).
+// Undo, redo and leaving the stamp (Escape) from the keyboard: only with a
+// map open, and never while the left button is held on it (a stroke in
+// progress). Escape also gives up a stamp being taken, and takes its outline
+// off the map.
 void runShortcut(int shortcutId)
 {
     if (gDocumentState == DocumentState::NoMap || gEditor.strokeActive || gLeftHeldOnMap) {
@@ -64,6 +68,8 @@ void runShortcut(int shortcutId)
         undoEdit();
     } else if (shortcutId == kRedoShortcut) {
         redoEdit();
+    } else if (shortcutId == kLeaveStampShortcut && leaveStamp()) {
+        showMapView(false);
     }
 }
 

@@ -33,15 +33,22 @@ constexpr const char* kUsage =
     "       tessellor --help | --version\n"
     "\n"
     "Keys in the editor:\n"
-    "  Ctrl+Z                  undo the last edit (pen stroke, square or fill)\n"
+    "  Ctrl+Z                  undo the last edit (pen stroke, square, fill or replace)\n"
     "  Ctrl+Shift+Z, Ctrl+Y    redo it\n"
-    "  Ctrl+wheel on the map   zoom in (x1, x2, x3) or out, keeping the cell under the pointer\n";
+    "  Ctrl+wheel on the map   zoom in (x1, x2, x3) or out, keeping the cell under the pointer\n"
+    "  Shift+right drag        take the cells of the rectangle as a stamp: the pen lays it, and\n"
+    "                          the pen's drag, the square and the fill paint its pattern\n"
+    "  Escape                  leave the stamp (so do a palette click, a right click, New,\n"
+    "                          Open and Close)\n"
+    "  Ctrl+click with Fill    replace the clicked tile everywhere on the map\n";
 
-// Undo and redo from the keyboard; the guide, the manual page and kUsage list them.
+// Undo, redo and leaving the stamp from the keyboard; the guide, the manual
+// page and kUsage list them.
 const KeyShortcut kKeyShortcuts[] = {
     {"Ctrl+Z", kUndoShortcut},
     {"Ctrl+Shift+Z", kRedoShortcut},
     {"Ctrl+Y", kRedoShortcut},
+    {"Escape", kLeaveStampShortcut},
 };
 constexpr const char* kVersion = "tessellor 0.1\n";
 

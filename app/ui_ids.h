@@ -27,3 +27,4 @@ constexpr WidgetId kCancelButton = 5;
 // The key shortcuts of the main window.
 constexpr int kUndoShortcut = 1;
 constexpr int kRedoShortcut = 2;
+constexpr int kLeaveStampShortcut = 3;  // Escape

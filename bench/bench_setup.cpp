@@ -76,10 +76,21 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
         return false;
     }
     std::mt19937 random(1);
+    const std::int32_t others = std::max(demoTileCount() - kScatteredTile - 2, 1);
     for (int y = 0; y < height && content != MapContent::Uniform; ++y) {
         for (int x = 0; x < width; ++x) {
-            gDocument.tiles.at(x, y) = content == MapContent::Varied ? variedTile(x, y)
-                                                                          : static_cast<std::int32_t>(random() % demoTileCount());
+            std::int32_t tile = 0;
+            switch (content) {
+            case MapContent::Varied: tile = variedTile(x, y); break;
+            case MapContent::Random: tile = static_cast<std::int32_t>(random() % demoTileCount()); break;
+            case MapContent::Scattered:
+                tile = random() % 2 == 0
+                           ? kScatteredTile
+                           : kScatteredTile + 2 + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(others));
+                break;
+            case MapContent::Uniform: break;
+            }
+            gDocument.tiles.at(x, y) = tile;
         }
     }
     createMapImage();
@@ -123,8 +134,15 @@ bool scrollMap(int dx, int dy)
 
 int sendMapEvent(CanvasEventKind kind, Cell cell)
 {
+    return sendMapEvent(kind, cell, false, false);
+}
+
+int sendMapEvent(CanvasEventKind kind, Cell cell, bool shift, bool control)
+{
     const int edge = kTileSize * gEditor.zoom;
-    const CanvasEvent event{kind, cell.x * edge + edge / 2, cell.y * edge + edge / 2};
+    CanvasEvent event{kind, cell.x * edge + edge / 2, cell.y * edge + edge / 2};
+    event.shift = shift;
+    event.control = control;
     trackPointerInside(event);
     return onMapCanvasEvent(event);
 }

@@ -13,8 +13,11 @@
 #include "shell/canvas_event.h"
 
 // Uniform: tile 0 everywhere; Varied: variedTile; Random: every cell a
-// pseudo-random tile of the sheet (the same ones on every run).
-enum class MapContent { Uniform, Varied, Random };
+// pseudo-random tile of the sheet (the same ones on every run); Scattered:
+// half of the cells, chosen pseudo-randomly, hold kScatteredTile, and the
+// others tiles above kScatteredTile + 1.
+enum class MapContent { Uniform, Varied, Random, Scattered };
+constexpr std::int32_t kScatteredTile = 1;
 
 // Reads the demo tile sheet into gTileset; false when it cannot be read.
 bool loadDemoTiles();
@@ -41,6 +44,8 @@ bool scrollMap(int dx, int dy);
 // and onMapCanvasEvent as the event loop passes it; returns the cells it
 // redrew.
 int sendMapEvent(CanvasEventKind kind, Cell cell);
+// The same with the Shift and Control keys held as given.
+int sendMapEvent(CanvasEventKind kind, Cell cell, bool shift, bool control);
 
 // Whether the view shown in the map area equals the same part of the view
 // built from scratch from gMapImage for the current zoom, grid and hovered cell.

@@ -1,8 +1,8 @@
-// Editing on the map canvas: pen and square stroke steps, picks and fills,
-// each fed through the real canvas handlers as pointer events, and the undo
-// of a pen stroke and of a fill. The *FullRebuild variants add the rebuild of
-// the whole view after every step: what each event would cost without the
-// incremental view.
+// Editing on the map canvas: pen and square stroke steps, stamps laid, picks,
+// fills and a tile replaced everywhere, each fed through the real canvas
+// handlers as pointer events, and the undo of a pen stroke and of a fill.
+// The *FullRebuild variants add the rebuild of the whole view after every
+// step: what each event would cost without the incremental view.
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +147,51 @@ void SquareStepFullRebuild(benchmark::State& state)
     squareStep(state, true);
 }
 
+// One pen press laying a stamp of `side` x `side` cells per iteration, the
+// stamp taken from the varied map by a Shift + right drag; the presses
+// alternate between two neighbouring cells, so every press changes what the
+// cells show. The release that ends each stroke is not timed.
+void StampStep(benchmark::State& state)
+{
+    if (!openMap(state, MapContent::Varied)) {
+        return;
+    }
+    const MapArgs args = mapArgs(state);
+    const int side = static_cast<int>(state.range(3));
+    const Cell corner{(args.width - side) / 2, (args.height - side) / 2};
+    const Cell opposite{corner.x + side - 1, corner.y + side - 1};
+    sendMapEvent(CanvasEventKind::PointerEnter, corner);
+    sendMapEvent(CanvasEventKind::RightDown, corner, true, false);
+    sendMapEvent(CanvasEventKind::PointerMove, opposite);
+    sendMapEvent(CanvasEventKind::RightUp, opposite);
+    sendMapEvent(CanvasEventKind::RightClick, opposite);
+    if (gEditor.stamp.width != side || gEditor.stamp.height != side) {
+        state.SkipWithError("the stamp was not taken");
+        return;
+    }
+    const Cell first{corner.x - side / 2, corner.y - side / 2};
+    const Cell second{first.x + 1, first.y};
+    std::int64_t drawn = 0;
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        const Cell cell = stepCell(step++, first, second);
+        drawn += sendMapEvent(CanvasEventKind::LeftDown, cell);
+        state.PauseTiming();
+        sendMapEvent(CanvasEventKind::LeftUp, cell);
+        sendMapEvent(CanvasEventKind::LeftClick, cell);
+        state.ResumeTiming();
+    }
+    // The pointer leaves the map, and with it the stamp's outline.
+    sendMapEvent(CanvasEventKind::PointerLeave, first);
+    const Cell last = stepCell(step - 1, first, second);
+    const Cell end{last.x + side - 1, last.y + side - 1};
+    const bool laid = gDocument.tiles.at(last.x, last.y) == variedTile(corner.x, corner.y) &&
+                      gDocument.tiles.at(end.x, end.y) == variedTile(opposite.x, opposite.y);
+    if (drawn != step * side * side || !laid || !viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the stamp was not laid as expected");
+    }
+}
+
 // One right-button pick per iteration (press, release, click), alternating
 // between two cells that hold different tiles.
 void Pick(benchmark::State& state)
@@ -215,6 +260,34 @@ void Fill(benchmark::State& state)
     const std::int64_t cells = std::int64_t{args.width} * args.height;
     if (drawn != step * cells || !viewMatchesFullRebuild(false)) {
         state.SkipWithError("the fill did not change every cell once");
+    }
+}
+
+// One Control + click of the Fill tool per iteration on a map where half of
+// the cells, scattered, hold the clicked cell's tile: every click replaces
+// that tile everywhere, alternately with a second tile and back.
+void ReplaceAll(benchmark::State& state)
+{
+    if (!openMap(state, MapContent::Scattered)) {
+        return;
+    }
+    const MapArgs args = mapArgs(state);
+    const Cell centre{args.width / 2, args.height / 2};
+    gDocument.tiles.at(centre.x, centre.y) = kScatteredTile;
+    const std::int64_t held = std::count(gDocument.tiles.cells.begin(), gDocument.tiles.cells.end(), kScatteredTile);
+    gEditor.activeTool = Tool::Fill;
+    sendMapEvent(CanvasEventKind::PointerEnter, centre);
+    std::int64_t drawn = 0;
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        gEditor.currentTile = (step++ & 1) != 0 ? kScatteredTile : kScatteredTile + 1;
+        drawn += sendMapEvent(CanvasEventKind::LeftDown, centre, false, true);
+        sendMapEvent(CanvasEventKind::LeftUp, centre, false, true);
+        sendMapEvent(CanvasEventKind::LeftClick, centre, false, true);
+    }
+    state.counters["cells_replaced"] = static_cast<double>(held);
+    if (drawn != step * held || !viewMatchesFullRebuild(false)) {
+        state.SkipWithError("the replace did not change every cell of the tile once");
     }
 }
 
@@ -293,9 +366,13 @@ BENCHMARK(Pick)->Args({12, 8, 1})->Args({255, 255, 3})->Unit(benchmark::kMicrose
 BENCHMARK(SquareStep)
     ->Args({12, 8, 1, 4})
     ->Args({255, 255, 3, 4})
+    ->Args({255, 255, 3, 16})
     ->Args({255, 255, 3, 255})
     ->Unit(benchmark::kMicrosecond);
+// The fourth argument is the side of the stamp in cells.
+BENCHMARK(StampStep)->Args({255, 255, 3, 16})->Unit(benchmark::kMicrosecond);
 BENCHMARK(SquareStepFullRebuild)->Args({255, 255, 3, 4})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplaceAll)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoPen)->Args({255, 255, 3})->Unit(benchmark::kMicrosecond);
 BENCHMARK(UndoFill)->Args({255, 255, 3})->Unit(benchmark::kMillisecond);

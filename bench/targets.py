@@ -29,6 +29,10 @@ TARGETS = [
      "PenStep/12/8/1", "<=", 2),
     ("the event loop's part of a recovery copy, 1024x1024, vs memcpy of its cells", "RecoveryCopy/1024/1024",
      "MemcpyCells/1024/1024", "<=", 1.0),
+    ("16x16 stamp laid vs 16x16 square step, 255x255 x3", "StampStep/255/255/3/16",
+     "SquareStep/255/255/3/16", "<=", 1.2),
+    ("replace-all of half the cells vs whole-map fill, 255x255 x3", "ReplaceAll/255/255/3",
+     "Fill/255/255/3", "<=", 1.0),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:

@@ -8,6 +8,7 @@
 #include "document/map_document.h"
 #include "edit/flood_fill.h"
 #include "edit/pen_square.h"
+#include "edit/stamp.h"
 #include "edit/view_refresh.h"
 #include "shell/ui.h"
 #include "render/palette_view.h"
@@ -36,26 +37,70 @@ void updateCellStatus()
 
 void pickTile(int x, int y)
 {
+    leaveStamp();
     gEditor.currentTile = gDocument.tiles.at(x, y);
     drawPalette();
     showMapView(true);
 }
 
-// Returns the cells redrawn.
-int strokeStep(int x, int y)
+// Returns the cells redrawn. The stroke's first step remembers its cell, from
+// which a stamp's pattern is laid, and whether Control with Fill makes it
+// replace a tile everywhere, which its first step does alone.
+int strokeStep(const CanvasEvent& event, int x, int y)
 {
     gDocumentState = DocumentState::Modified;
     updateCellStatus();
+    const bool first = !gEditor.strokeActive;
     gEditor.strokeActive = true;
+    if (first) {
+        gEditor.strokeOrigin = Cell{x, y};
+        gEditor.replaceStroke = event.control && gEditor.activeTool == Tool::Fill;
+    }
     switch (gEditor.activeTool) {
     case Tool::Pen:
-        return applyPen(x, y);
+        return first && stampHeld() ? layStamp(x, y) : applyPen(x, y);
     case Tool::Square:
         return dragSquare(x, y);
     case Tool::Fill:
+        if (gEditor.replaceStroke) {
+            if (first) {
+                return replaceAll(x, y);
+            }
+            showMapView(true);
+            return 0;
+        }
         return applyFill(x, y);
     }
     return 0;
+}
+
+// An event while a stamp is being taken: every event outlines the rectangle,
+// the right button's release takes it. The hovered cell keeps to the map.
+void stampTakeStep(const CanvasEvent& event, int cellX, int cellY, bool onMap)
+{
+    if (!onMap) {
+        gEditor.hoverCell = kNoHoverCell;
+    } else if (event.kind == CanvasEventKind::PointerMove) {
+        updateCellStatus();
+    }
+    if (event.kind != CanvasEventKind::RightUp) {
+        showStampTake(cellX, cellY);
+        return;
+    }
+    finishStampTake(cellX, cellY);
+    if (onMap && stampHeld()) {
+        showStampOutline(cellX, cellY);
+    } else {
+        showMapView(false);
+    }
+}
+
+// While a stamp is held, the pointer over the map shows where it would land.
+void showHeldStamp(int x, int y)
+{
+    if (stampHeld()) {
+        showStampOutline(x, y);
+    }
 }
 
 }  // namespace
@@ -79,18 +124,30 @@ int onMapCanvasEvent(const CanvasEvent& event)
     gEditor.hoverCell = Cell{cellX, cellY};
     const bool onMap = gEditor.pointerInside && isOnMap(gDocument, cellX, cellY);
 
-    if (!onMap) {
+    // A left press gives up a stamp being taken (its release was lost).
+    if (stampTakeActive() && event.kind == CanvasEventKind::LeftDown) {
+        gEditor.stampTake = kNoStampTake;
+    }
+    if (stampTakeActive()) {
+        stampTakeStep(event, cellX, cellY, onMap);
+    } else if (!onMap) {
         endStroke();
     } else if (event.kind == CanvasEventKind::LeftUp) {
         endStroke();
+        showHeldStamp(cellX, cellY);
     } else if (event.kind == CanvasEventKind::LeftDown || gEditor.strokeActive) {
-        return strokeStep(cellX, cellY);
+        return strokeStep(event, cellX, cellY);
     } else if (event.kind == CanvasEventKind::RightUp) {
         showMapView(false);
+    } else if (event.kind == CanvasEventKind::RightDown && event.shift) {
+        beginStampTake(cellX, cellY);
     } else if (event.kind == CanvasEventKind::RightDown) {
         pickTile(cellX, cellY);
     } else if (event.kind == CanvasEventKind::PointerMove) {
         updateCellStatus();
+        showHeldStamp(cellX, cellY);
+    } else if (event.kind == CanvasEventKind::PointerEnter) {
+        showHeldStamp(cellX, cellY);
     }
     return 0;
 }

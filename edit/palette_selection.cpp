@@ -1,6 +1,7 @@
 #include "edit/palette_selection.h"
 
 #include "document/editor_state.h"
+#include "edit/stamp.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
 
@@ -8,6 +9,7 @@ void onPaletteCanvasEvent(const CanvasEvent& event)
 {
     const int row = event.y / (kTileSize * kPaletteScale);  // truncates toward zero
     if (event.kind == CanvasEventKind::LeftClick && gEditor.pointerInside) {
+        leaveStamp();
         gEditor.currentTile = row;
         drawPalette();
     }

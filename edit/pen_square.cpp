@@ -6,6 +6,7 @@
 #include "document/edit_history.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/stamp.h"
 #include "edit/view_refresh.h"
 #include "render/map_image.h"
 
@@ -38,7 +39,7 @@ int applyPen(int x, int y)
     if (!isOnMap(gDocument, x, y)) {
         return 0;
     }
-    writeTile(x, y, gEditor.currentTile);
+    writeTile(x, y, paintTileAt(x, y, gEditor.strokeOrigin));
     const bool drawn = drawCell(x, y);
     showMapView(true);
     return drawn ? 1 : 0;
@@ -73,7 +74,7 @@ int dragSquare(int x, int y)
 
     for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
         for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            map.preview.at(cx, cy) = inside(square, cx, cy) ? gEditor.currentTile : map.tiles.at(cx, cy);
+            map.preview.at(cx, cy) = inside(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
         }
     }
     std::swap(map.tiles, map.preview);

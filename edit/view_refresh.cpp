@@ -1,6 +1,5 @@
 #include "edit/view_refresh.h"
 
-#include "render/map_view.h"
 #include "shell/ui.h"
 
 namespace {
@@ -9,11 +8,9 @@ namespace {
 // view that cannot be made does not ask for OK at every cell.
 bool gFailureReported = false;
 
-}  // namespace
-
-bool showMapView(bool withCursor)
+// Reports a view that could not be made; returns `shown`.
+bool reportUnlessShown(bool shown)
 {
-    const bool shown = withCursor ? refreshViewWithCursor() : refreshView();
     if (shown) {
         gFailureReported = false;
     } else if (!gFailureReported) {
@@ -21,6 +18,18 @@ bool showMapView(bool withCursor)
         reportMapViewFailure();
     }
     return shown;
+}
+
+}  // namespace
+
+bool showMapView(bool withCursor)
+{
+    return reportUnlessShown(withCursor ? refreshViewWithCursor() : refreshView());
+}
+
+bool showMapViewWithBox(const CellBox& box)
+{
+    return reportUnlessShown(refreshViewWithBox(box));
 }
 
 void reportMapViewFailure()

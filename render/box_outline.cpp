@@ -59,6 +59,12 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
                      PixelRect clip)
 {
+    drawBoxOutlines(image, left, top, edge, edge, clip);
+}
+
+void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t width,
+                     std::int64_t height, PixelRect clip)
+{
     const Bounds bounds = boundsInside(image, clip);
     if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
         return;
@@ -67,8 +73,8 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
     for (std::int64_t k = 0; k < 3; ++k) {
         const std::int64_t x1 = left + k;
         const std::int64_t y1 = top + k;
-        const std::int64_t x2 = left + edge - k;
-        const std::int64_t y2 = top + edge - k;
+        const std::int64_t x2 = left + width - k;
+        const std::int64_t y2 = top + height - k;
         const Rgb colour = colours[k];
         drawLineInside(image, bounds, x1, y1, x2, y1, colour);  // top
         drawLineInside(image, bounds, x1, y1, x1, y2, colour);  // left

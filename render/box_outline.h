@@ -22,3 +22,7 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
 // The same, drawing only the pixels inside `clip`, a rectangle of `image`.
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
                      PixelRect clip);
+// The same outlines around a rectangle: the outer one from (left, top) to
+// (left + width, top + height).
+void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t width,
+                     std::int64_t height, PixelRect clip);

@@ -69,7 +69,7 @@ struct ViewRecord {
     std::vector<std::uint8_t> changed;  // per cell slot of gViewImage, row after row
     std::vector<Cell> changedCells;     // the map cells flagged in `changed`
     bool boxShown = false;
-    Cell box;
+    CellBox box;
 };
 
 ViewRecord gView;
@@ -308,30 +308,45 @@ void composeCells(const CellRange& cells, Span& span)
                   std::int64_t{cells.right} * kTileSize, std::int64_t{cells.bottom} * kTileSize, span);
 }
 
-// Puts back the view under the cursor box drawn at `box`. Its outlines cover
-// the cell and reach one view pixel into the next column and row, which lie in
-// the first pixel column and row of the map image past the cell.
-void eraseBox(Cell box, Span& span)
+// Puts back the view under the cursor box drawn around `box`. Its outlines
+// cover the box's cells and reach one view pixel into the next column and
+// row, which lie in the first pixel column and row of the map image past the
+// box. A box of a cell or two is made again whole; around a larger block the
+// outlines lie along its sides, three view pixels deep, and a strip of three
+// map image pixels along each side covers them at every zoom.
+void eraseBox(const CellBox& box, Span& span)
 {
-    const std::int64_t left = std::int64_t{box.x} * kTileSize;
-    const std::int64_t top = std::int64_t{box.y} * kTileSize;
-    composePixels(left, top, left + kTileSize + 1, top + kTileSize + 1, span);
+    const std::int64_t left = std::int64_t{box.corner.x} * kTileSize;
+    const std::int64_t top = std::int64_t{box.corner.y} * kTileSize;
+    const std::int64_t right = left + std::int64_t{box.width} * kTileSize + 1;
+    const std::int64_t bottom = top + std::int64_t{box.height} * kTileSize + 1;
+    if (box.width <= 2 && box.height <= 2) {
+        composePixels(left, top, right, bottom, span);
+        return;
+    }
+    constexpr std::int64_t kDepth = 3;
+    composePixels(left, top, right, std::min(top + kDepth, bottom), span);
+    composePixels(left, std::max(bottom - kDepth, top), right, bottom, span);
+    composePixels(left, top, std::min(left + kDepth, right), bottom, span);
+    composePixels(std::max(right - kDepth, left), top, right, bottom, span);
 }
 
-// The cursor box around `cell`, drawn where it lies in the window.
-void drawCursorBox(Cell cell, Span& span)
+// The cursor box around `box`, drawn where it lies in the window.
+void drawCursorBox(const CellBox& box, Span& span)
 {
     const std::int64_t edge = cellEdge(gView.zoom);
-    const std::int64_t left = cell.x * edge;
-    const std::int64_t top = cell.y * edge;
-    Span box;
-    addToSpan(box, left, top, left + edge, top + edge);
-    forEachRingPiece(clipSpan(box, gView.windowArea), gViewImage.width, gViewImage.height,
+    const std::int64_t left = box.corner.x * edge;
+    const std::int64_t top = box.corner.y * edge;
+    const std::int64_t width = box.width * edge;
+    const std::int64_t height = box.height * edge;
+    Span outline;
+    addToSpan(outline, left, top, left + width, top + height);
+    forEachRingPiece(clipSpan(outline, gView.windowArea), gViewImage.width, gViewImage.height,
                      [&](PixelRect piece, int ringX, int ringY) {
-        drawBoxOutlines(gViewImage, left - piece.x + ringX, top - piece.y + ringY, edge,
+        drawBoxOutlines(gViewImage, left - piece.x + ringX, top - piece.y + ringY, width, height,
                         PixelRect{ringX, ringY, piece.width, piece.height});
     });
-    addToSpan(span, left, top, left + edge, top + edge);
+    addToSpan(span, left, top, left + width, top + height);
 }
 
 // The slot of gViewImage that holds cell `at` of a window starting at `first`
@@ -539,8 +554,8 @@ PixelRect visibleArea()
 }
 
 // Brings the visible part of the view up to date, with or without the cursor
-// box, and shows it; false when it is needed but cannot be made.
-bool refresh(bool withCursor)
+// box around `box`, and shows it; false when it is needed but cannot be made.
+bool refresh(bool withCursor, const CellBox& box)
 {
     const int zoom = gEditor.zoom;
     const bool grid = gEditor.gridVisible != 0;
@@ -571,7 +586,7 @@ bool refresh(bool withCursor)
     forgetChanges();
     gView.boxShown = withCursor;
     if (withCursor) {
-        gView.box = gEditor.hoverCell;
+        gView.box = box;
         drawCursorBox(gView.box, changed);
     }
     showWindow(changed);
@@ -610,12 +625,17 @@ void showViewOn(CanvasId canvas)
 
 bool refreshView()
 {
-    return refresh(false);
+    return refresh(false, CellBox{});
 }
 
 bool refreshViewWithCursor()
 {
-    return refresh(true);
+    return refresh(true, CellBox{gEditor.hoverCell, 1, 1});
+}
+
+bool refreshViewWithBox(const CellBox& box)
+{
+    return refresh(true, box);
 }
 
 void markCellChanged(int x, int y)
@@ -651,6 +671,12 @@ PixelRect shownViewArea()
 bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool withCursor,
                      Cell hover, Image& view)
 {
+    return composeFullView(mapImage, zoom, gridVisible, withCursor, CellBox{hover, 1, 1}, view);
+}
+
+bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool withCursor,
+                     const CellBox& box, Image& view)
+{
     int width = 0;
     int height = 0;
     if (isEmpty(mapImage) || !viewSize(mapImage, zoom, width, height)) {
@@ -665,7 +691,8 @@ bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool wit
     }
     if (withCursor) {
         const std::int64_t edge = cellEdge(zoom);
-        drawBoxOutlines(composed, hover.x * edge, hover.y * edge, edge);
+        drawBoxOutlines(composed, box.corner.x * edge, box.corner.y * edge, box.width * edge,
+                        box.height * edge, PixelRect{0, 0, composed.width, composed.height});
     }
     view = std::move(composed);
     return true;

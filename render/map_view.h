@@ -24,11 +24,20 @@ extern Image gViewImage;
 // The view then follows that canvas's visible part as the shell reports it.
 void showViewOn(CanvasId canvas);
 
-// Both return false, leaving the canvas as it was, when the view's visible
-// part cannot be made (too large to allocate); a map without cells has
-// nothing to show and gives true.
+// The cells a cursor box goes around: `width` x `height` cells from `corner`.
+struct CellBox {
+    Cell corner;
+    int width = 1;
+    int height = 1;
+};
+
+// All three return false, leaving the canvas as it was, when the view's
+// visible part cannot be made (too large to allocate); a map without cells
+// has nothing to show and gives true. The cursor box goes around hoverCell,
+// the outlines of refreshViewWithBox around the whole of `box`.
 bool refreshView();
 bool refreshViewWithCursor();
+bool refreshViewWithBox(const CellBox& box);
 
 // Records that cell (x, y) of gMapImage changed (drawCell calls it); the next
 // refresh redraws it where it is in view.
@@ -40,6 +49,9 @@ void invalidateView();
 PixelRect shownViewArea();
 
 // The whole view built from scratch: enlarge, grid, and the cursor box at
-// `hover` when `withCursor`. The reference for the incremental refresh.
+// `hover` (around `box`) when `withCursor`. The reference for the incremental
+// refresh.
 bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool withCursor,
                      Cell hover, Image& view);
+bool composeFullView(const Image& mapImage, int zoom, bool gridVisible, bool withCursor,
+                     const CellBox& box, Image& view);

@@ -23,8 +23,9 @@ struct CanvasEvent {
     int x = 0;
     int y = 0;
     // Wheel: the whole notches this turn completed, away from the user
-    // positive (a fine-grained wheel reports parts of a notch, which add up),
-    // and whether the Control key was held.
+    // positive (a fine-grained wheel reports parts of a notch, which add up).
     int wheelNotches = 0;
+    // The Control and Shift keys held when the canvas generated the event.
     bool control = false;
+    bool shift = false;
 };

@@ -165,29 +165,27 @@ protected:
     void leaveEvent(QEvent* event) override
     {
         entered_ = false;
-        post(CanvasEventKind::PointerLeave, lastPosition_);
+        post(CanvasEvent{CanvasEventKind::PointerLeave, 0, 0}, lastPosition_);
         QWidget::leaveEvent(event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        post(entered_ ? CanvasEventKind::PointerEnter : CanvasEventKind::PointerMove,
-             event->position().toPoint());
+        post(entered_ ? CanvasEventKind::PointerEnter : CanvasEventKind::PointerMove, event);
         entered_ = false;
     }
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        QPoint at = event->position().toPoint();
         switch (event->button()) {
         case Qt::LeftButton:
-            post(CanvasEventKind::LeftDown, at);
+            post(CanvasEventKind::LeftDown, event);
             break;
         case Qt::RightButton:
-            post(CanvasEventKind::RightDown, at);
+            post(CanvasEventKind::RightDown, event);
             break;
         case Qt::MiddleButton:
-            post(CanvasEventKind::MiddleDown, at);
+            post(CanvasEventKind::MiddleDown, event);
             break;
         default:
             break;
@@ -196,18 +194,17 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        QPoint at = event->position().toPoint();
         switch (event->button()) {
         case Qt::LeftButton:
-            post(CanvasEventKind::LeftUp, at);
-            post(CanvasEventKind::LeftClick, at);
+            post(CanvasEventKind::LeftUp, event);
+            post(CanvasEventKind::LeftClick, event);
             break;
         case Qt::RightButton:
-            post(CanvasEventKind::RightUp, at);
-            post(CanvasEventKind::RightClick, at);
+            post(CanvasEventKind::RightUp, event);
+            post(CanvasEventKind::RightClick, event);
             break;
         case Qt::MiddleButton:
-            post(CanvasEventKind::MiddleUp, at);
+            post(CanvasEventKind::MiddleUp, event);
             break;
         default:
             break;
@@ -220,7 +217,7 @@ protected:
     {
         mousePressEvent(event);
         if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-            post(CanvasEventKind::DoubleClick, event->position().toPoint());
+            post(CanvasEventKind::DoubleClick, event);
         }
     }
 
@@ -228,9 +225,8 @@ protected:
     // which scrolls with the wheel unless Control is held.
     void wheelEvent(QWheelEvent* event) override
     {
-        CanvasEvent turn{CanvasEventKind::Wheel, 0, 0};
+        CanvasEvent turn = withModifiers(CanvasEventKind::Wheel, event);
         turn.wheelNotches = takeWholeNotches(pendingNotch_, turnOf(event));
-        turn.control = (event->modifiers() & Qt::ControlModifier) != 0;
         post(turn, event->position().toPoint());
         event->ignore();
     }
@@ -251,7 +247,19 @@ private:
         }
     }
 
-    void post(CanvasEventKind kind, QPoint at) { post(CanvasEvent{kind, 0, 0}, at); }
+    // An event of `kind` with the Control and Shift keys that `input` had.
+    static CanvasEvent withModifiers(CanvasEventKind kind, const QInputEvent* input)
+    {
+        CanvasEvent canvasEvent{kind, 0, 0};
+        canvasEvent.control = (input->modifiers() & Qt::ControlModifier) != 0;
+        canvasEvent.shift = (input->modifiers() & Qt::ShiftModifier) != 0;
+        return canvasEvent;
+    }
+
+    void post(CanvasEventKind kind, const QMouseEvent* mouse)
+    {
+        post(withModifiers(kind, mouse), mouse->position().toPoint());
+    }
 
     // Leave notices carry no position: they report the last one seen.
     void post(CanvasEvent canvasEvent, QPoint at)

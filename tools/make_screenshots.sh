@@ -264,6 +264,19 @@ capture "$main" zoom_grid
 menu $kToolsMenu
 capture "$main" tools_menu
 act xdotool key Escape
+# 3b. A stamp: Shift + right drag over the house at cells 3..7, 10..13, a pen
+# click lays it at 9, 4, and its outline follows the pointer to 24, 6. Undone
+# afterwards, so that quitting asks nothing.
+place_canvas 48 32 3
+cell 3 10
+xdotool keydown shift mousedown 3
+cell 7 13
+act xdotool mouseup 3 keyup shift
+cell 9 4
+act xdotool click 1
+act cell 24 6
+capture "$main" stamp
+act xdotool key ctrl+z Escape
 quit_editor
 
 # 4. A new map from the "Nouvelle carte" dialog, in an editor started without one.

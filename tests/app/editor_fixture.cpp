@@ -139,6 +139,11 @@ void EditorTest::sendMapEvent(CanvasEventKind kind, int x, int y)
     postCanvasEventAndHandle(kMapCanvas, CanvasEvent{kind, x, y});
 }
 
+void EditorTest::sendMapEvent(const CanvasEvent& event)
+{
+    postCanvasEventAndHandle(kMapCanvas, event);
+}
+
 void EditorTest::clickMap(int x, int y)
 {
     for (CanvasEventKind kind : {CanvasEventKind::PointerEnter, CanvasEventKind::LeftDown, CanvasEventKind::LeftUp}) {

@@ -29,6 +29,7 @@ protected:
 
     // Queues one event as the toolkit would and lets the editor handle it.
     void sendMapEvent(CanvasEventKind kind, int x, int y);
+    void sendMapEvent(const CanvasEvent& event);
     void sendPaletteEvent(CanvasEventKind kind, int x, int y);
     // A left click at (x, y) of the map canvas: the pointer enters, the button
     // goes down and up.

@@ -190,6 +190,45 @@ TEST_F(MapViewTest, RefreshRedoesOnlyChangedCellsAndTheBoxes)
     expectViewShows(false);
 }
 
+// The outlines around a block of cells: three nested rectangles around the
+// whole block, its inner cells untouched; the plain box is one cell's.
+TEST_F(MapViewTest, BoxAroundABlockOutlinesTheWholeBlock)
+{
+    openMap(12, 8);
+    setView(2, true);
+    const Image plain = expectedView(gMapImage, 2, true, false, kNoHoverCell);
+    ASSERT_TRUE(refreshViewWithBox(CellBox{Cell{2, 1}, 3, 2}));
+    // The block covers view pixels 32 to 79 across and 16 to 47 down.
+    struct Expected {
+        int x;
+        int y;
+        std::uint32_t value;  // 0 for the plain view's pixel
+    };
+    Image blackPixel;
+    ASSERT_TRUE(createImage(blackPixel, 1, 1, PixelFormat::Rgb24));
+    const std::uint32_t black = pixelValue(blackPixel, 0, 0);
+    const std::uint32_t white = pixelValue(whiteImage(1, 1), 0, 0);
+    const Expected pixels[] = {
+        {32, 16, black}, {33, 17, white}, {34, 18, black}, {35, 19, 0},  // top-left corner
+        {80, 48, black}, {79, 47, white}, {78, 46, black}, {77, 45, 0},  // bottom-right corner
+        {56, 16, black}, {56, 17, white}, {56, 18, black}, {56, 19, 0},  // the top side, mid-block
+        {32, 40, black}, {80, 40, black}, {56, 48, black}, {81, 40, 0},
+        {48, 32, 0},     {64, 33, 0},     {31, 16, 0},     {32, 15, 0},  // inner grid lines, outside
+    };
+    for (const Expected& pixel : pixels) {
+        SCOPED_TRACE(std::to_string(pixel.x) + ", " + std::to_string(pixel.y));
+        EXPECT_EQ(pixelValue(gViewImage, pixel.x, pixel.y),
+                  pixel.value != 0 ? pixel.value : pixelValue(plain, pixel.x, pixel.y));
+    }
+    Image full;
+    ASSERT_TRUE(composeFullView(gMapImage, 2, true, true, CellBox{Cell{2, 1}, 3, 2}, full));
+    EXPECT_TRUE(samePixels(gViewImage, full));
+    // Back to the plain box on one cell: exactly the one-cell view.
+    gEditor.hoverCell = Cell{4, 2};
+    ASSERT_TRUE(refreshViewWithCursor());
+    expectViewShows(true);
+}
+
 TEST_F(MapViewTest, ZoomGridAndNewMapImageRebuildTheWholeView)
 {
     openMap(12, 8);
@@ -299,7 +338,7 @@ protected:
     std::mt19937 random{20250214};
     ScrollModel scroll;
     bool boxShown = false;
-    Cell box = kNoHoverCell;
+    CellBox box{kNoHoverCell, 1, 1};
 };
 
 // Random views of random maps through the visible-part path: the whole view
@@ -344,9 +383,15 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
                                        {gDocument.width - 1, gDocument.height - 1},
                                        kNoHoverCell};
                 gEditor.hoverCell = hovers[pick(0, 2)];
-                boxShown = pick(0, 1) == 1;
-                box = gEditor.hoverCell;
-                ASSERT_TRUE(boxShown ? refreshViewWithCursor() : refreshView());
+                boxShown = pick(0, 2) != 0;
+                box = CellBox{gEditor.hoverCell, 1, 1};
+                if (boxShown && pick(0, 1) == 1) {
+                    // A stamp's outline: several cells, reaching past the map.
+                    box = CellBox{gEditor.hoverCell, pick(1, 9), pick(1, 7)};
+                    ASSERT_TRUE(refreshViewWithBox(box));
+                } else {
+                    ASSERT_TRUE(boxShown ? refreshViewWithCursor() : refreshView());
+                }
                 break;
             }
             case 4:
@@ -404,7 +449,7 @@ TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
     ASSERT_TRUE(refreshViewWithCursor());
     expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
     boxShown = true;
-    box = gEditor.hoverCell;
+    box = CellBox{gEditor.hoverCell, 1, 1};
     scroll.scrollX = 150 * 24 - 300;
     scroll.scrollY = 80 * 24 - 200;
     scrollView();
