@@ -163,13 +163,15 @@ bool buildMainWindow()
         printFailureReason(kTilesetPath, loaded.reason);
         return false;
     }
+    watchTileSheet();
     return true;
 }
 
 void shutDown()
 {
     shutDownGui();
-    for (Image* image : {&gTileset, &gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
+    releaseTileset();
+    for (Image* image : {&gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
                          &gPaletteSurface}) {
         releaseImage(*image);
     }
