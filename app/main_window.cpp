@@ -9,6 +9,7 @@
 #include "app/command_table.h"
 #include "app/document_view.h"
 #include "app/event_loop.h"
+#include "app/tile_sheet_watch.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"

@@ -27,3 +27,6 @@ constexpr WidgetId kCancelButton = 5;
 // The key shortcuts of the main window.
 constexpr int kUndoShortcut = 1;
 constexpr int kRedoShortcut = 2;
+
+// The files the main window watches (FileChanged events).
+constexpr int kTileSheetWatch = 1;
