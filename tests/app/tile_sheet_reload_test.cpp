@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -308,6 +310,24 @@ TEST_F(TileSheetReloadTest, UndoAfterAReloadDrawsWithTheNewSheet)
     expectShowsSheet(sheet);
     EXPECT_EQ(redoEdit(), 1);
     EXPECT_EQ(gDocument.tiles.at(1, 1), 5);
+    expectShowsSheet(sheet);
+}
+
+// A sheet saved while the new-map dialog is open is read once the dialog has
+// gone: the dialog's own loop takes every event meanwhile, and keeps this one.
+TEST_F(TileSheetReloadTest, SheetSavedWhileTheNewMapDialogIsOpenIsReadAfterIt)
+{
+    startWithMap();
+    const Image sheet = solidSheet(7, 50);
+    bool dialogShown = false;
+    setDialogShownHook([&sheet, &dialogShown] {
+        dialogShown = true;
+        writeBytes(kSheet, pngBytes(sheet));
+        QTimer::singleShot(1500, [] { QTest::mouseClick(dialogWidget(kCancelButton), Qt::LeftButton); });
+    });
+    sendCommand(kCommandNew);
+    ASSERT_TRUE(dialogShown);
+    ASSERT_TRUE(runUntilSheetIs(sheet));
     expectShowsSheet(sheet);
 }
 
