@@ -60,6 +60,17 @@ void showResetToolState()
     setMenuItemChecked(kCommandGrid, false);
 }
 
+// The palette canvas shows the whole tile sheet, enlarged.
+int paletteWidth()
+{
+    return gTileset.width * kPaletteScale;
+}
+
+int paletteHeight()
+{
+    return gTileset.height * kPaletteScale;
+}
+
 // The status bar, the palette and map areas and the commands that need a
 // map, with the tool, zoom and grid of a new view; false when the map's
 // picture cannot be made (the view then shows nothing).
@@ -76,11 +87,9 @@ bool openDocumentView()
     discardPendingSquare();
     leaveStamp();
 
-    int paletteWidth = gTileset.width * kPaletteScale;
-    int paletteHeight = gTileset.height * kPaletteScale;
-    createScroller(kPaletteScroller, kPaletteCanvas, kPaletteLeft, kAreaTop, paletteWidth,
-                   paletteHeight, false);
-    createPaletteSurface(kPaletteCanvas, paletteWidth, paletteHeight);
+    createScroller(kPaletteScroller, kPaletteCanvas, kPaletteLeft, kAreaTop, paletteWidth(),
+                   paletteHeight(), false);
+    createPaletteSurface(kPaletteCanvas, paletteWidth(), paletteHeight());
     createScroller(kMapScroller, kMapCanvas, kMapLeft, kAreaTop, gMapImage.width, gMapImage.height,
                    true);
     showViewOn(kMapCanvas);
@@ -125,6 +134,16 @@ void layoutView()
     int areaHeight = insideHeight - kAreaBottomMargin;
     placeScroller(kPaletteScroller, {kPaletteLeft, kAreaTop, kPaletteWidth, areaHeight});
     placeScroller(kMapScroller, {kMapLeft, kAreaTop, client.width - kMapRightMargin, areaHeight});
+}
+
+void showNewTileSheet()
+{
+    resizeCanvas(kPaletteCanvas, paletteWidth(), paletteHeight());
+    createPaletteSurface(kPaletteCanvas, paletteWidth(), paletteHeight());
+    drawPalette();
+    if (!redrawAllCells()) {
+        reportMapViewFailure();
+    }
 }
 
 void showNewDocument()

@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/document_view.h"
+#include "app/tile_sheet_watch.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "flows/export_flow.h"
@@ -142,6 +143,11 @@ void handleEvent(const Event& event)
     case EventKind::Activation:
         gEditor.pointerInside = false;
         gLeftHeldOnMap = false;
+        break;
+    case EventKind::FileChanged:
+        if (event.fileWatch == kTileSheetWatch) {
+            reloadTileSheet();
+        }
         break;
     case EventKind::Other:
         break;

@@ -9,6 +9,7 @@
 #include "app/command_table.h"
 #include "app/document_view.h"
 #include "app/event_loop.h"
+#include "app/tile_sheet_watch.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -189,6 +190,7 @@ bool buildMainWindow()
         printFailureReason(kTilesetPath, loaded.reason);
         return false;
     }
+    watchTileSheet();
     return true;
 }
 
@@ -196,7 +198,8 @@ void shutDown()
 {
     dropRecoveryCopy();
     shutDownGui();
-    for (Image* image : {&gTileset, &gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
+    releaseTileset();
+    for (Image* image : {&gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
                          &gPaletteSurface}) {
         releaseImage(*image);
     }

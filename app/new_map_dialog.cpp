@@ -1,5 +1,7 @@
 #include "app/new_map_dialog.h"
 
+#include <vector>
+
 #include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "shell/event_queue.h"
@@ -47,9 +49,13 @@ void runNewMapDialog()
     bool nameGiven = false;
     bool okChosen = false;
     bool finished = false;
+    // A file that changed meanwhile is seen to once the dialog has gone.
+    std::vector<Event> fileChanges;
     while (!finished) {
         Event event = waitForNextEvent();
-        if (event.kind == EventKind::Widget && event.window == kNewMapDialog) {
+        if (event.kind == EventKind::FileChanged) {
+            fileChanges.push_back(event);
+        } else if (event.kind == EventKind::Widget && event.window == kNewMapDialog) {
             switch (event.widget) {
             case kNameField:
                 nameGiven = !dialogText(kNameField).empty();
@@ -76,6 +82,9 @@ void runNewMapDialog()
                                           dialogSpinValue(kHeightSpin));
     destroyDialog();
     discardWindowEvents(kNewMapDialog);
+    for (const Event& change : fileChanges) {
+        postEvent(change);
+    }
     setMainWindowEnabled(true);
     activateMainWindow();
     if (notCreated) {

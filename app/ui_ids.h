@@ -28,3 +28,6 @@ constexpr WidgetId kCancelButton = 5;
 constexpr int kUndoShortcut = 1;
 constexpr int kRedoShortcut = 2;
 constexpr int kLeaveStampShortcut = 3;  // Escape
+
+// The files the main window watches (FileChanged events).
+constexpr int kTileSheetWatch = 1;

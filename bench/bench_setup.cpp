@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -61,7 +62,12 @@ int demoTileCount()
 
 bool loadDemoTiles()
 {
-    return loadImageFile(TESSELLOR_DEMO_TILES, gTileset) && demoTileCount() > 2;
+    Image sheet;
+    if (!loadImageFile(TESSELLOR_DEMO_TILES, sheet)) {
+        return false;
+    }
+    setTileset(std::move(sheet));
+    return demoTileCount() > 2;
 }
 
 std::int32_t variedTile(int x, int y)

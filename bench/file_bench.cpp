@@ -26,6 +26,7 @@
 #include "render/map_image.h"
 #include "render/palette_view.h"
 #include "render/screenshot.h"
+#include "render/tileset.h"
 
 namespace {
 
@@ -85,6 +86,27 @@ void Load(benchmark::State& state)
     countFileBytes(state, path);
 }
 
+// Whether every cell of gMapImage shows the sheet's pixels of its tile (the
+// demo sheet is a 24-bit one whose tiles are wholly on it).
+bool cellsShowTheirTiles()
+{
+    if (gTileset.format != PixelFormat::Rgb24 || gTileset.width < kTileSize) {
+        return false;
+    }
+    for (int y = 0; y < gDocument.height; ++y) {
+        for (int x = 0; x < gDocument.width; ++x) {
+            const int tile = gDocument.tiles.at(x, y);
+            for (int row = 0; row < kTileSize; ++row) {
+                if (std::memcmp(pixelAt(gMapImage, x * kTileSize, y * kTileSize + row),
+                                pixelAt(gTileset, 0, tile * kTileSize + row), std::size_t{kTileSize} * 3) != 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // Load and what follows Open in the editor: a new map image with every cell
 // drawn and the palette, shown at x1.
 void Open(benchmark::State& state)
@@ -103,6 +125,9 @@ void Open(benchmark::State& state)
         redrawAllCells();
     }
     countFileBytes(state, path);
+    if (!cellsShowTheirTiles()) {
+        state.SkipWithError("a cell does not show its tile");
+    }
 }
 
 void Save(benchmark::State& state)
@@ -306,7 +331,14 @@ BENCHMARK(RecoveryCopy)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kM
 BENCHMARK(RecoveryCopyEveryRow)->Args({1024, 1024})->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemcpyCells)->Args({1024, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)->Args({255, 255})->Unit(benchmark::kMillisecond);
-BENCHMARK(Open)->Args({255, 255})->Unit(benchmark::kMillisecond);
+// Wall time, and the CPU time of every thread of the process: the cells are
+// drawn on every core.
+BENCHMARK(Open)
+    ->Args({255, 255})
+    ->Args({1024, 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(Save)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)->Args({255, 255})->Unit(benchmark::kMillisecond);
 BENCHMARK(Screenshot)->Args({255, 255})->Unit(benchmark::kMillisecond);

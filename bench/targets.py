@@ -33,6 +33,20 @@ TARGETS = [
      "SquareStep/255/255/3/16", "<=", 1.2),
     ("replace-all of half the cells vs whole-map fill, 255x255 x3", "ReplaceAll/255/255/3",
      "Fill/255/255/3", "<=", 1.0),
+    ("whole-map fill vs memcpy of the whole x3 view, 255x255", "Fill/255/255/3", "Memcpy/255/255/3",
+     "<=", 0.5),
+]
+
+# Targets on the wall-clock time against a reference scaled to other bytes:
+# (what, measured, reference, scale, comparison, bound). The CPU time of the
+# measured benchmark is that of all its threads, so only its wall time counts.
+OPEN_1024 = "Open/1024/1024/process_time/real_time"
+# The bytes of the 1024 x 1024 map image against those Memcpy/255/255/3 copies.
+MAP_IMAGE_1024_BYTES = 8192 * 8192 * 3
+VIEW_255_X3_BYTES = 6120 * 6120 * 3
+SCALED_TARGETS = [
+    ("open 1024x1024 vs memcpy of its map image's bytes, wall", OPEN_1024, "Memcpy/255/255/3",
+     MAP_IMAGE_1024_BYTES / VIEW_255_X3_BYTES, "<=", 2.0),
 ]
 
 # Targets on the wall-clock time alone, or on a counter of each benchmark:
@@ -119,6 +133,10 @@ def main():
         checks.append((what, None if value is None or not divisor else value / divisor, comparison, bound))
     for what, measured, key, comparison, bound in BOUND_TARGETS:
         checks.append((what, field(measured, key), comparison, bound))
+    for what, measured, reference, scale, comparison, bound in SCALED_TARGETS:
+        value, divisor = field(measured, "real_time"), field(reference, "real_time")
+        checks.append((what, None if value is None or not divisor else value / (divisor * scale), comparison,
+                       bound))
     for what, value, comparison, bound in checks:
         if value is None:
             print("| %s | missing | - | %s %g | no |" % (what, comparison, bound))

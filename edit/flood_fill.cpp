@@ -12,47 +12,58 @@
 
 namespace {
 
-// Changes and draws one cell of the region, counting it in `drawn`; false
-// when it is not part of the region.
-bool fillCell(int x, int y, std::int32_t newTile, std::int32_t oldTile, int& drawn)
+// Whether cell (x, y) belongs to the region still to fill: on the map, holding
+// `oldTile`, which is not the new tile.
+bool inRegion(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 {
-    if (!isOnMap(gDocument, x, y)) {
-        return false;
+    return oldTile != newTile && isOnMap(gDocument, x, y) && gDocument.tiles.at(x, y) == oldTile;
+}
+
+// Queues a seed at the start of each run of region cells in `row` between
+// columns `left` and `right`.
+void queueRuns(std::vector<Cell>& seeds, int left, int right, int row, std::int32_t newTile, std::int32_t oldTile)
+{
+    bool inRun = false;
+    for (int x = left; x <= right; ++x) {
+        const bool cell = inRegion(x, row, newTile, oldTile);
+        if (cell && !inRun) {
+            seeds.push_back(Cell{x, row});
+        }
+        inRun = cell;
     }
-    const std::int32_t tile = gDocument.tiles.at(x, y);
-    if (tile != oldTile || tile == newTile) {
-        return false;
-    }
-    writeTile(x, y, newTile);
-    drawn += drawCell(x, y) ? 1 : 0;
-    return true;
 }
 
 // Replaces the 4-connected region of `oldTile` cells containing (x, y) with
-// `newTile`, drawing each changed cell once; no recursion. Each cell is
-// changed when it is first reached, before it waits on the heap stack for its
-// neighbours to be visited, so no cell is changed or drawn twice and the stack
-// never holds more cells than the region. Returns the cells drawn.
+// `newTile` span by span: the run of region cells around a seed in its row is
+// changed and drawn from left to right, as the map picture lies in memory,
+// then the runs of region cells touching it in the rows above and below wait
+// as seeds on a heap stack. No cell is changed or drawn twice, and the stack
+// holds at most one seed per run. Returns the cells drawn.
 int floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 {
     int drawn = 0;
-    if (!fillCell(x, y, newTile, oldTile, drawn)) {
-        return drawn;
-    }
     try {
-        std::vector<Cell> pending{Cell{x, y}};
-        while (!pending.empty()) {
-            const Cell cell = pending.back();
-            pending.pop_back();
-            const Cell neighbours[4] = {{cell.x + 1, cell.y},
-                                        {cell.x - 1, cell.y},
-                                        {cell.x, cell.y + 1},
-                                        {cell.x, cell.y - 1}};
-            for (const Cell& next : neighbours) {
-                if (fillCell(next.x, next.y, newTile, oldTile, drawn)) {
-                    pending.push_back(next);
-                }
+        std::vector<Cell> seeds{Cell{x, y}};
+        while (!seeds.empty()) {
+            const Cell seed = seeds.back();
+            seeds.pop_back();
+            if (!inRegion(seed.x, seed.y, newTile, oldTile)) {
+                continue;  // filled since it was queued
             }
+            int left = seed.x;
+            while (inRegion(left - 1, seed.y, newTile, oldTile)) {
+                --left;
+            }
+            int right = seed.x;
+            while (inRegion(right + 1, seed.y, newTile, oldTile)) {
+                ++right;
+            }
+            for (int cx = left; cx <= right; ++cx) {
+                writeTile(cx, seed.y, newTile);
+                drawn += drawCell(cx, seed.y) ? 1 : 0;
+            }
+            queueRuns(seeds, left, right, seed.y + 1, newTile, oldTile);
+            queueRuns(seeds, left, right, seed.y - 1, newTile, oldTile);
         }
     } catch (const std::bad_alloc&) {
         // The region stays partly filled; every cell changed so far is drawn.

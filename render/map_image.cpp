@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "render/map_view.h"
 #include "render/tileset.h"
@@ -53,32 +56,136 @@ bool cutTile(const Image& tileset, std::int64_t tile, Image& scratch)
     return true;
 }
 
-// Draws tile `tile` of `tileset` into `image` at cell (x, y): opaque tiles
-// replace the cell's pixels, tiles with alpha are blended over them, and the
-// parts of the tile off the sheet leave the cell as it was (or black, for an
-// opaque sheet).
-void drawTile(const Image& tileset, std::int64_t tile, Image& image, int x, int y, Image& scratch)
+// A tile's black cut, copied for the tiles off a sheet without alpha.
+constexpr std::uint8_t kBlackTile[kTileBytes] = {};
+
+// The rows to copy into a cell for tile `tile`: its own opaque rows, black
+// rows for a tile off a sheet without alpha; nullptr for a tile off a sheet
+// with alpha, which is wholly transparent and leaves the cell as it was, and
+// for a tile with transparent pixels, which `cutsAndBlends` tells apart.
+const std::uint8_t* tileRows(const TileTable& table, std::int64_t tile)
+{
+    if (tile < 0 || tile >= table.count) {
+        return table.sheetHasAlpha ? nullptr : kBlackTile;
+    }
+    const std::size_t index = static_cast<std::size_t>(tile);
+    return index < table.opaque.size() && table.opaque[index] != 0 ? table.rows.data() + index * kTileBytes
+                                                                  : nullptr;
+}
+
+// A tile on the sheet that is not copied: cut and drawn pixel by pixel.
+bool cutsAndBlends(const TileTable& table, std::int64_t tile)
+{
+    return tile >= 0 && tile < table.count && tileRows(table, tile) == nullptr;
+}
+
+// Draws tile `tile` of `tileset` into `image` (24-bit) at cell (x, y): opaque
+// tiles replace the cell's pixels, tiles with alpha are blended over them,
+// and the parts of the tile off the sheet leave the cell as it was (or black,
+// for a sheet without alpha).
+void drawTile(const Image& tileset, const TileTable& table, std::int64_t tile, Image& image, int x, int y,
+              Image& scratch)
 {
     const std::int64_t left = std::int64_t{x} * kTileSize;
     const std::int64_t top = std::int64_t{y} * kTileSize;
-    if (left < 0 || top < 0 || left >= image.width || top >= image.height) {
+    if (left < 0 || top < 0 || left + kTileSize > image.width || top + kTileSize > image.height) {
         return;
     }
-    if (!cutTile(tileset, tile, scratch)) {
+    if (const std::uint8_t* rows = tileRows(table, tile)) {
+        for (int row = 0; row < kTileSize; ++row, rows += kTileRowBytes) {
+            std::memcpy(pixelAt(image, static_cast<int>(left), static_cast<int>(top) + row), rows, kTileRowBytes);
+        }
+    } else if (cutsAndBlends(table, tile) && cutTile(tileset, tile, scratch)) {
+        drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
+    }
+}
+
+// Maps from this many bytes of picture up are drawn on every core.
+constexpr std::size_t kParallelPictureBytes = std::size_t{1} << 20;
+
+// Draws the cells of map rows [firstRow, endRow) in the picture's row order:
+// each pixel row of a band of cells is written from left to right with the
+// copied tiles' rows, then the band's tiles that blend are drawn.
+void drawCellRows(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image,
+                  int firstRow, int endRow, int columns)
+{
+    Image scratch;
+    std::vector<const std::uint8_t*> sources(static_cast<std::size_t>(columns));
+    for (int y = firstRow; y < endRow; ++y) {
+        bool blends = false;
+        for (int x = 0; x < columns; ++x) {
+            const std::int32_t tile = tiles.at(x, y);
+            sources[static_cast<std::size_t>(x)] = tileRows(table, tile);
+            blends = blends || cutsAndBlends(table, tile);
+        }
+        for (int row = 0; row < kTileSize; ++row) {
+            std::uint8_t* out = pixelAt(image, 0, y * kTileSize + row);
+            const std::size_t offset = static_cast<std::size_t>(row) * kTileRowBytes;
+            for (const std::uint8_t* source : sources) {
+                if (source != nullptr) {
+                    std::memcpy(out, source + offset, kTileRowBytes);
+                }
+                out += kTileRowBytes;
+            }
+        }
+        for (int x = 0; blends && x < columns; ++x) {
+            if (cutsAndBlends(table, tiles.at(x, y))) {
+                drawTile(tileset, table, tiles.at(x, y), image, x, y, scratch);
+            }
+        }
+    }
+}
+
+// Draws every cell of `tiles` that `image` holds, split into bands of rows,
+// one per core for a large picture; a band whose thread cannot be started is
+// drawn on the calling thread.
+void drawAllCells(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image)
+{
+    if (isEmpty(image) || image.format != PixelFormat::Rgb24) {
         return;
     }
-    drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
+    const int columns = std::min(tiles.width, image.width / kTileSize);
+    const int rows = std::min(tiles.height, image.height / kTileSize);
+    if (columns <= 0 || rows <= 0) {
+        return;
+    }
+    const int bands = image.pixels.size() < kParallelPictureBytes
+                          ? 1
+                          : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                        static_cast<unsigned>(rows)));
+    const auto bandStart = [rows, bands](int band) {
+        return static_cast<int>(std::int64_t{rows} * band / bands);
+    };
+    std::vector<std::thread> workers;
+    int band = 1;
+    try {
+        for (; band < bands; ++band) {
+            workers.emplace_back(drawCellRows, std::cref(tileset), std::cref(table), std::cref(tiles),
+                                 std::ref(image), bandStart(band), bandStart(band + 1), columns);
+        }
+    } catch (const std::exception&) {
+        drawCellRows(tileset, table, tiles, image, bandStart(band), bandStart(bands), columns);
+    }
+    drawCellRows(tileset, table, tiles, image, 0, bandStart(1), columns);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
 }
 
 }  // namespace
 
 bool createMapImage()
 {
-    releaseImage(gMapImage);
     invalidateView();
     const int width = cellsToPixels(gDocument.width);
     const int height = cellsToPixels(gDocument.height);
-    return width == 0 || height == 0 || createImage(gMapImage, width, height, PixelFormat::Rgb24);
+    if (width == 0 || height == 0) {
+        releaseImage(gMapImage);
+        return true;
+    }
+    // The earlier picture's memory is used again when it is about the size
+    // needed: a large map opened again is not first touched page by page.
+    return createImage(gMapImage, width, height, PixelFormat::Rgb24);
 }
 
 bool drawCell(int x, int y)
@@ -86,17 +193,16 @@ bool drawCell(int x, int y)
     if (!isOnMap(gDocument, x, y) || isEmpty(gMapImage)) {
         return false;
     }
-    drawTile(gTileset, gDocument.tiles.at(x, y), gMapImage, x, y, gTileScratch);
+    drawTile(gTileset, gTileTable, gDocument.tiles.at(x, y), gMapImage, x, y, gTileScratch);
     markCellChanged(x, y);
     return true;
 }
 
 bool redrawAllCells()
 {
-    for (int x = 0; x < gDocument.tiles.width; ++x) {
-        for (int y = 0; y < gDocument.tiles.height; ++y) {
-            drawCell(x, y);
-        }
+    if (isOnMap(gDocument, 0, 0) && !isEmpty(gMapImage)) {
+        drawAllCells(gTileset, gTileTable, gDocument.tiles, gMapImage);
+        invalidateView();
     }
     return refreshView();
 }
@@ -109,12 +215,7 @@ bool renderMapImage(const MapDocument& document, const Image& tileset, Image& im
     if (width == 0 || height == 0 || !createImage(picture, width, height, PixelFormat::Rgb24)) {
         return false;
     }
-    Image scratch;
-    for (int x = 0; x < document.tiles.width; ++x) {
-        for (int y = 0; y < document.tiles.height; ++y) {
-            drawTile(tileset, document.tiles.at(x, y), picture, x, y, scratch);
-        }
-    }
+    drawAllCells(tileset, makeTileTable(tileset), document.tiles, picture);
     image = std::move(picture);
     return true;
 }

@@ -9,13 +9,15 @@
 extern Image gMapImage;
 extern Image gTileScratch;
 
-// gMapImage becomes (width * 8) x (height * 8), all black; empty when the map
-// has no cells, and false, leaving it empty, when the memory cannot be had.
+// gMapImage becomes (width * 8) x (height * 8), all black, in the earlier
+// picture's memory when that is about the size needed; empty when the map has
+// no cells, and false, leaving it empty, when the memory cannot be had.
 bool createMapImage();
 // Draws tiles(x, y) into gMapImage; false, drawing nothing, for a cell off
 // the map or a map without a picture.
 bool drawCell(int x, int y);
-// Draws every cell, then refreshView(); its result.
+// Draws every cell, in the picture's row order and, for a large map, in bands
+// of rows on every core; then refreshView(), and its result.
 bool redrawAllCells();
 
 // A fresh picture of a whole map, as the editor shows it after opening it.

@@ -11,7 +11,8 @@ std::deque<Event> gQueue;
 // Commands, shortcuts and turns of the wheel with Control are never merged.
 bool sameEventType(const Event& a, const Event& b)
 {
-    if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.kind == EventKind::Command ||
+    if (a.kind != b.kind || a.window != b.window || a.widget != b.widget || a.fileWatch != b.fileWatch ||
+        a.kind == EventKind::Command ||
         a.kind == EventKind::Shortcut || (b.canvas.control && b.canvas.wheelNotches != 0)) {
         return false;
     }

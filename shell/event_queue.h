@@ -11,7 +11,7 @@
 
 #include "shell/canvas_event.h"
 
-enum class EventKind { Command, Shortcut, Widget, Resize, CloseRequest, Activation, Other };
+enum class EventKind { Command, Shortcut, Widget, Resize, CloseRequest, Activation, FileChanged, Other };
 // Windows and widgets are known by the numbers the application gave them when
 // it created them (gui.h); their events carry those numbers back. A canvas
 // reports as the widget of its CanvasId, in the main window.
@@ -28,6 +28,7 @@ struct Event {
     WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
     CanvasEvent canvas;                                 // Widget, a canvas
     int shortcutId = 0;                                 // Shortcut
+    int fileWatch = 0;                                  // FileChanged: the watch's id (gui.h)
 };
 
 void postEvent(const Event& event);

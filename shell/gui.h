@@ -154,6 +154,14 @@ bool watchEndingSignals(void (*handler)(int signal));
 // Ends the process by `signal`'s default action, so its exit status shows it.
 [[noreturn]] void endBySignal(int signal);
 
+// Watches the file at `path` as other programs write it: in place, through a
+// temporary file renamed over it, deleted and made again, or slowly in
+// several pieces. Once it has not changed for `quietMilliseconds` after a
+// change, one FileChanged event of `window` carrying `watchId` is posted.
+// Nothing runs while the file does not change.
+bool watchFile(WindowId window, int watchId, const std::string& path, int quietMilliseconds);
+void stopWatchingFiles();
+
 // Handles the toolkit's pending events without waiting, posting ours.
 void pumpToolkitEvents();
 // Waits until the toolkit has something, then handles it.

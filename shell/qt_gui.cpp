@@ -182,6 +182,7 @@ void shutDownGui()
     }
     installUiBackend(nullptr);
     stopWatchingEndingSignals();
+    stopWatchingFiles();
     destroyDialog();
     destroyAllScrollers();
     destroyMainWindowWidgets();

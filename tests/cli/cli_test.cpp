@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         releaseImage(gMapImage);
-        gTileset = Image{};
+        releaseTileset();
         ScratchFolderTest::TearDown();
     }
 };
@@ -383,7 +383,9 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
     writeFileBytes("odd.map", oddTilesMap());
     std::filesystem::create_directories("tiles");
     std::filesystem::copy_file(kDemoSheet, "tiles/tiles.bmp");
-    ASSERT_TRUE(loadImageFile(kDemoSheet, gTileset));
+    Image demoSheet;
+    ASSERT_TRUE(loadImageFile(kDemoSheet, demoSheet));
+    setTileset(std::move(demoSheet));
 
     struct Case {
         std::string map;
@@ -426,7 +428,9 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
 TEST_F(CliTest, PngShowsAProgressBarOnATerminalForLongWorkOrWhenAskedFor)
 {
     const std::string map = kDemo + "/map/village.map";
-    ASSERT_TRUE(loadImageFile(kDemoSheet, gTileset));
+    Image demoSheet;
+    ASSERT_TRUE(loadImageFile(kDemoSheet, demoSheet));
+    setTileset(std::move(demoSheet));
     gDocument = decodeFile(map);
     createMapImage();
     redrawAllCells();

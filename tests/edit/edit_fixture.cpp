@@ -25,14 +25,14 @@ void EditTest::TearDown()
     releaseImage(gMapImage);
     releaseImage(gViewImage);
     releasePaletteSurface();
-    gTileset = Image{};
+    releaseTileset();
     gDocument = MapDocument{};
 }
 
 void EditTest::openMap(const std::string& name, int width, int height, const Image& tileSheet)
 {
     sheet = tileSheet;
-    gTileset = tileSheet;
+    setTileset(tileSheet);
     ASSERT_TRUE(createNewMap(name, width, height));
     discardPendingSquare();
     gEditor.activeTool = Tool::Pen;

@@ -63,7 +63,7 @@ class ImageMagickSheetTest : public ScratchFolderTest {
 protected:
     void TearDown() override
     {
-        gTileset = Image{};
+        releaseTileset();
         ScratchFolderTest::TearDown();
     }
 };

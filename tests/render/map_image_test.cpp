@@ -23,7 +23,7 @@ class MapImageTest : public MapPictureTest {
 protected:
     void openMap(int width, int height, const Image& sheet)
     {
-        gTileset = sheet;
+        setTileset(sheet);
         ASSERT_TRUE(createNewMap("m", width, height));
         createMapImage();
     }
@@ -43,6 +43,19 @@ bool allBlack(const Image& image)
 
 const std::int32_t kTileValues[] = {0, 1, 2, 3, 1000, -1, INT32_MAX, INT32_MIN, 4, 5, 7};
 
+// A sheet with alpha whose even tiles are wholly opaque (copied) and odd
+// tiles keep the sheet's mix of alphas (blended); the last tile is partial.
+Image sheetWithOpaqueTiles(int width, int height)
+{
+    Image sheet = makeSheet(width, height, true);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width && (y / 8) % 2 == 0; ++x) {
+            pixelAt(sheet, x, y)[3] = 255;
+        }
+    }
+    return sheet;
+}
+
 TEST_F(MapImageTest, EveryTileIndexDrawsItsSheetRowsOrNothing)
 {
     struct Case {
@@ -56,10 +69,14 @@ TEST_F(MapImageTest, EveryTileIndexDrawsItsSheetRowsOrNothing)
         {"narrower than a tile", 5, 40, false},
         {"wider than a tile", 16, 32, false},
         {"alpha, partial last tile", 8, 20, true},
+        {"alpha, opaque even tiles, partial last tile", 8, 36, true},
+        {"alpha, opaque even tiles, narrower than a tile", 6, 32, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Image sheet = makeSheet(c.sheetWidth, c.sheetHeight, c.alpha);
+        const Image sheet = std::string(c.name).find("opaque") != std::string::npos
+                                ? sheetWithOpaqueTiles(c.sheetWidth, c.sheetHeight)
+                                : makeSheet(c.sheetWidth, c.sheetHeight, c.alpha);
         openMap(12, 8, sheet);
         ASSERT_EQ(gMapImage.width, 96);
         ASSERT_EQ(gMapImage.height, 64);
@@ -74,6 +91,34 @@ TEST_F(MapImageTest, EveryTileIndexDrawsItsSheetRowsOrNothing)
         Image rendered;
         ASSERT_TRUE(renderMapImage(gDocument, sheet, rendered));
         EXPECT_TRUE(samePixels(rendered, gMapImage));
+    }
+}
+
+// A map large enough to be drawn in bands on several threads, over a picture
+// that already shows other tiles (as after a new sheet): every band, the
+// seams between them included, holds what drawing each cell in turn gives.
+TEST_F(MapImageTest, LargeMapIsDrawnWholeOverWhatItShowed)
+{
+    const Image sheets[] = {makeSheet(8, 36, false), sheetWithOpaqueTiles(8, 36)};
+    for (const Image& sheet : sheets) {
+        SCOPED_TRACE(hasAlpha(sheet) ? "alpha" : "no alpha");
+        openMap(97, 131, makeSheet(8, 40, false, 7));
+        for (std::size_t i = 0; i < gDocument.tiles.cells.size(); ++i) {
+            gDocument.tiles.cells[i] = static_cast<std::int32_t>(i * 7 % 6);
+        }
+        redrawAllCells();
+        Image expected = gMapImage;
+        for (std::size_t i = 0; i < gDocument.tiles.cells.size(); ++i) {
+            gDocument.tiles.cells[i] = kTileValues[i * 5 % std::size(kTileValues)];
+        }
+        setTileset(sheet);
+        redrawAllCells();
+        for (int y = 0; y < gDocument.height; ++y) {
+            for (int x = 0; x < gDocument.width; ++x) {
+                expectTileDrawn(expected, sheet, gDocument.tiles.at(x, y), x, y);
+            }
+        }
+        EXPECT_TRUE(samePixels(gMapImage, expected));
     }
 }
 
@@ -173,7 +218,7 @@ TEST_F(TilesetFileTest, LoadsBySheetContentWhateverTheName)
     writeFileBytes("tiles/tiles.bmp", "not an image");
     EXPECT_FALSE(loadTileset());
     EXPECT_TRUE(samePixels(gTileset, sheet));
-    gTileset = Image{};
+    releaseTileset();
 }
 
 }  // namespace

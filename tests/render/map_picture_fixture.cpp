@@ -20,5 +20,5 @@ void MapPictureTest::TearDown()
     stopCanvasMirror();
     releaseImage(gMapImage);
     releaseImage(gViewImage);
-    gTileset = Image{};
+    releaseTileset();
 }

@@ -21,7 +21,7 @@ protected:
     // A map whose cells show tiles 0 to 5 in a pattern, drawn into gMapImage.
     void openMap(int width, int height)
     {
-        gTileset = makeSheet(8, 48, false);
+        setTileset(makeSheet(8, 48, false));
         ASSERT_TRUE(createNewMap("m", width, height));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

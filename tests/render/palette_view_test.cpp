@@ -24,12 +24,12 @@ protected:
         stopCanvasMirror();
         releasePaletteSurface();
         releaseImage(gPaletteImage);
-        gTileset = Image{};
+        releaseTileset();
     }
     // The canvas as the document view makes it: 3 x the sheet, white.
     void openPalette(const Image& sheet)
     {
-        gTileset = sheet;
+        setTileset(sheet);
         createPaletteSurface(kPaletteCanvas, sheet.width * 3, sheet.height * 3);
     }
 };
@@ -118,7 +118,7 @@ TEST_F(PaletteViewTest, TransparentSheetBlendsOverEarlierContent)
 TEST_F(PaletteViewTest, WithoutCanvasOnlyThePaletteImageIsRebuilt)
 {
     const Image sheet = makeSheet(8, 16, false);
-    gTileset = sheet;
+    setTileset(sheet);
     drawPalette();
     EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
     EXPECT_TRUE(isEmpty(gPaletteSurface));

@@ -30,7 +30,7 @@ protected:
         ScratchFolderTest::SetUp();
         resetEditorState();
         gEditor.zoom = 1;
-        gTileset = makeSheet(8, 20, true);
+        setTileset(makeSheet(8, 20, true));
         ASSERT_TRUE(createNewMap("shot", 12, 8));
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 12; ++x) {
@@ -44,7 +44,7 @@ protected:
     {
         releaseImage(gMapImage);
         releaseImage(gViewImage);
-        gTileset = Image{};
+        releaseTileset();
         ScratchFolderTest::TearDown();
     }
     // The dialog's answer; the prompts that follow it are queued after.

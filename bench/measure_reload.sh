@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The time from the end of a write of tiles/tiles.bmp to the new tiles on
+# screen, for a 255 x 255 map of random tiles of the demo sheet, measured by
+# tessellor-reload-probe under Xvfb with openbox.
+# Usage: bench/measure_reload.sh [BUILD_DIR] [SIDE] [ROUNDS]   (default: build-bench, 255, 21)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=$(cd "${1:-$root/build-bench}" && pwd)
+side=${2:-255}
+rounds=${3:-21}
+probe=$build/bench/tessellor-reload-probe
+
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+  echo "needs Xvfb and openbox" >&2
+  exit 1
+fi
+source "$here/scratch_session.sh"
+python3 - "$work/map/random.map" "$side" <<'PY'
+import random, struct, sys
+side = int(sys.argv[2])
+pick = random.Random(1)
+cells = b"".join(struct.pack("<i", pick.randrange(75)) for _ in range(side * side))
+with open(sys.argv[1], "wb") as f:
+    f.write(b"random\r\n" + struct.pack("<ii", side, side) + cells)
+PY
+start_display
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$probe" map/random.map "$rounds"
