@@ -165,6 +165,38 @@ void EditorTest::sendCommand(int commandId)
     postAndHandle(event);
 }
 
+void EditorTest::sendShortcut(int shortcutId)
+{
+    Event event;
+    event.kind = EventKind::Shortcut;
+    event.window = kMainWindow;
+    event.shortcutId = shortcutId;
+    postAndHandle(event);
+}
+
+std::vector<bool> fillRegion(const std::vector<std::int32_t>& cells, int width, int height, int x, int y)
+{
+    const std::int32_t old = cells[static_cast<std::size_t>(y * width + x)];
+    std::vector<bool> region(cells.size(), false);
+    region[static_cast<std::size_t>(y * width + x)] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int cy = 0; cy < height; ++cy) {
+            for (int cx = 0; cx < width; ++cx) {
+                const std::size_t i = static_cast<std::size_t>(cy * width + cx);
+                const bool touches = (cx > 0 && region[i - 1]) || (cx + 1 < width && region[i + 1]) ||
+                                     (cy > 0 && region[i - static_cast<std::size_t>(width)]) ||
+                                     (cy + 1 < height && region[i + static_cast<std::size_t>(width)]);
+                if (!region[i] && cells[i] == old && touches) {
+                    region[i] = true;
+                    grew = true;
+                }
+            }
+        }
+    }
+    return region;
+}
+
 std::string readWholeText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

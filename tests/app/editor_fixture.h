@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "shell/canvas_event.h"
@@ -35,6 +36,8 @@ protected:
     // goes down and up.
     void clickMap(int x, int y);
     void sendCommand(int commandId);
+    // A window shortcut (Ctrl+Z, Escape...) as the main window reports it.
+    void sendShortcut(int shortcutId);
 
     std::filesystem::path root;
 
@@ -44,6 +47,12 @@ private:
 };
 
 std::string readWholeText(const std::string& path);
+
+// The cells of a `width` x `height` map (row after row) that hold the tile of
+// cell (x, y) and connect to it through horizontal and vertical neighbours:
+// the region a fill changes, found by repeated sweeps rather than a traversal,
+// as a model independent of the editor's fill.
+std::vector<bool> fillRegion(const std::vector<std::int32_t>& cells, int width, int height, int x, int y);
 
 // What the map canvas paints where its scroll area shows it equals the same
 // part of the whole view, with the cursor box at the hover cell when `cursor`.

@@ -162,16 +162,6 @@ protected:
         sendMapEvent(CanvasEventKind::LeftUp, x * 8 + 1, y * 8 + 1);
     }
 
-    void sendShortcut(int id)
-    {
-        Event event;
-        event.kind = EventKind::Shortcut;
-        event.window = kMainWindow;
-        event.shortcutId = id;
-        postEvent(event);
-        handlePendingEvents();
-    }
-
     std::string mapBytes;
 };
 

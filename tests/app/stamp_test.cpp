@@ -181,27 +181,11 @@ struct Model {
         commit(after);
     }
 
-    // The region by repeated sweeps, then painted from `start`.
+    // The region of the model's fill, then painted from `start`.
     void fill(Cell start)
     {
         const Cells& before = cells();
-        const std::int32_t old = before[start.y * kWidth + start.x];
-        std::vector<bool> region(before.size(), false);
-        region[start.y * kWidth + start.x] = true;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
-                    const int i = y * kWidth + x;
-                    const bool touches = (x > 0 && region[i - 1]) || (x + 1 < kWidth && region[i + 1]) ||
-                                         (y > 0 && region[i - kWidth]) || (y + 1 < kHeight && region[i + kWidth]);
-                    if (!region[i] && before[i] == old && touches) {
-                        region[i] = true;
-                        grew = true;
-                    }
-                }
-            }
-        }
+        const std::vector<bool> region = fillRegion(before, kWidth, kHeight, start.x, start.y);
         Cells after = before;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -282,16 +266,6 @@ protected:
         event.shift = shift && !plain;
         event.control = control && !plain;
         sendMapEvent(event);
-    }
-
-    void sendShortcut(int id)
-    {
-        Event event;
-        event.kind = EventKind::Shortcut;
-        event.window = kMainWindow;
-        event.shortcutId = id;
-        postEvent(event);
-        handlePendingEvents();
     }
 
     // The tool comes from the menu, which clears pointerInside: the pointer

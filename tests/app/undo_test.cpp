@@ -159,30 +159,13 @@ Cells withRectangle(Cells cells, Cell a, Cell b, std::int32_t tile)
     return cells;
 }
 
-// The 4-connected region of `start`'s tile given `tile`, found by repeated
-// sweeps rather than a traversal.
+// The map after the model's fill of `start`'s region with `tile`.
 Cells filled(Cells cells, Cell start, std::int32_t tile)
 {
-    const std::int32_t old = cells[start.y * kWidth + start.x];
-    if (old == tile) {
+    if (cells[start.y * kWidth + start.x] == tile) {
         return cells;
     }
-    std::vector<bool> region(cells.size(), false);
-    region[start.y * kWidth + start.x] = true;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const int i = y * kWidth + x;
-                const bool touches = (x > 0 && region[i - 1]) || (x + 1 < kWidth && region[i + 1]) ||
-                                     (y > 0 && region[i - kWidth]) || (y + 1 < kHeight && region[i + kWidth]);
-                if (!region[i] && cells[i] == old && touches) {
-                    region[i] = true;
-                    grew = true;
-                }
-            }
-        }
-    }
+    const std::vector<bool> region = fillRegion(cells, kWidth, kHeight, start.x, start.y);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (region[i]) {
             cells[i] = tile;
@@ -226,16 +209,6 @@ protected:
 
     int centre(int cell) const { return cell * 8 * gEditor.zoom + 4; }
     void at(K kind, Cell cell) { sendMapEvent(kind, centre(cell.x), centre(cell.y)); }
-
-    void sendShortcut(int id)
-    {
-        Event event;
-        event.kind = EventKind::Shortcut;
-        event.window = kMainWindow;
-        event.shortcutId = id;
-        postEvent(event);
-        handlePendingEvents();
-    }
 
     // The tool is chosen from the menu, which clears pointerInside: the
     // pointer enters the map again before the stroke.
