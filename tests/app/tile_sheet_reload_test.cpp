@@ -32,6 +32,7 @@
 #include "shell/qt_access.h"
 #include "tests/app/editor_fixture.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/steady_clock_leaps.h"
 
 namespace {
 
@@ -104,6 +105,14 @@ bool runUntilSheetIs(const Image& sheet)
 
 class TileSheetReloadTest : public EditorTest {
 protected:
+    // The watch waits on real time, and so do these tests' own waits: the
+    // clock the fixture stops runs here.
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        leapSteadyClock(std::chrono::seconds(0));
+    }
+
     // A 120 x 90 map whose cells run through tiles 0 to 5, opened from the
     // command line; larger than the map area from zoom 2 on.
     void startWithMap()
