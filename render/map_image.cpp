@@ -93,8 +93,9 @@ void drawTile(const Image& tileset, const TileTable& table, std::int64_t tile, I
         return;
     }
     if (const std::uint8_t* rows = tileRows(table, tile)) {
-        for (int row = 0; row < kTileSize; ++row, rows += kTileRowBytes) {
-            std::memcpy(pixelAt(image, static_cast<int>(left), static_cast<int>(top) + row), rows, kTileRowBytes);
+        std::uint8_t* out = pixelAt(image, static_cast<int>(left), static_cast<int>(top));
+        for (int row = 0; row < kTileSize; ++row, rows += kTileRowBytes, out += image.stride) {
+            std::memcpy(out, rows, kTileRowBytes);
         }
     } else if (cutsAndBlends(table, tile) && cutTile(tileset, tile, scratch)) {
         drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
@@ -113,9 +114,9 @@ struct CellBand {
     int endRow = 0;
 };
 
-// The cells of a row whose tiles are looked up at once: enough for a whole
-// row of most maps, on the stack.
-constexpr int kCellsAtOnce = 256;
+// The cells of a row whose tiles are looked up at once, on the stack: a whole
+// row of the widest map.
+constexpr int kCellsAtOnce = kMaxMapSide;
 
 // Draws the cells of `band` in the picture's row order: each pixel row of up
 // to kCellsAtOnce cells of a row is written from left to right with the
