@@ -1,6 +1,8 @@
 #include "document/edit_history.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <new>
 #include <optional>
 #include <utility>
@@ -39,19 +41,32 @@ std::uint64_t gChangeCount = 0;
 std::vector<std::uint64_t> gRowChanges;
 std::uint64_t gClearedAt = 0;
 
+// A record made whole from its three words. Stored field by field, the
+// bit-fields would be read from the record's memory before they are written:
+// a stall on every cache line of the history not touched before.
+constexpr CellChange packChange(std::uint32_t x, std::uint32_t y, bool startsStep, std::int32_t before,
+                                std::int32_t after)
+{
+    return std::bit_cast<CellChange>(std::array<std::uint32_t, 3>{
+        x | y << 15 | std::uint32_t{startsStep} << 30, static_cast<std::uint32_t>(before),
+        static_cast<std::uint32_t>(after)});
+}
+static_assert(packChange(kMaxMapSide - 1, 5, true, -7, 9).x == kMaxMapSide - 1 &&
+                  packChange(3, kMaxMapSide - 1, false, -7, 9).y == kMaxMapSide - 1 &&
+                  packChange(3, 5, true, -7, 9).startsStep == 1 && packChange(3, 5, true, -7, 9).before == -7 &&
+                  packChange(3, 5, true, -7, 9).after == 9,
+              "packChange lays the words out as the bit-fields lie");
+
 CellChange& changeAt(std::size_t index)
 {
     const std::size_t place = gFirstOffset + index;
     return gBlocks[place / kBlockChanges][place % kBlockChanges];
 }
 
+// Every block holds room for kBlockChanges changes from when it is made.
 std::size_t heldBytes()
 {
-    std::size_t bytes = gBlocks.capacity() * sizeof(Block);
-    for (const Block& block : gBlocks) {
-        bytes += block.capacity() * sizeof(CellChange);
-    }
-    return bytes;
+    return gBlocks.capacity() * sizeof(Block) + gBlocks.size() * kBlockChanges * sizeof(CellChange);
 }
 
 void forgetSteps()
@@ -120,9 +135,10 @@ void makeRoomForChange()
     gBlocks.push_back(std::move(block));
 }
 
-void noteRowChange(std::size_t y)
+// Row `y` had `changes` cells changed.
+void noteRowChanges(std::size_t y, std::size_t changes)
 {
-    ++gChangeCount;
+    gChangeCount += changes;
     if (y >= gRowChanges.size()) {
         gRowChanges.resize(std::max(y + 1, static_cast<std::size_t>(kMaxMapSide)), gClearedAt);
     }
@@ -133,27 +149,15 @@ void setCell(std::uint32_t x, std::uint32_t y, std::int32_t tile)
 {
     if (isOnMap(gDocument, static_cast<int>(x), static_cast<int>(y))) {
         gDocument.tiles.at(static_cast<int>(x), static_cast<int>(y)) = tile;
-        noteRowChange(y);
+        noteRowChanges(y, 1);
     }
 }
 
-// Saved exactly at the point that matches the file.
-void updateDocumentState()
+// Records that (x, y) changed from `before` to `after`, in the step being
+// made: the first change of a step drops the steps that could have been
+// redone. Nothing once memory ran out in this step.
+void recordChange(int x, int y, std::int32_t before, std::int32_t after)
 {
-    gDocumentState = gSaved && *gSaved == gDone ? DocumentState::Saved : DocumentState::Modified;
-}
-
-}  // namespace
-
-void writeTile(int x, int y, std::int32_t tile)
-{
-    std::int32_t& cell = gDocument.tiles.at(x, y);
-    if (cell == tile) {
-        return;
-    }
-    const std::int32_t before = cell;
-    cell = tile;
-    noteRowChange(static_cast<std::size_t>(y));
     if (gRecordingLost) {
         return;
     }
@@ -175,9 +179,38 @@ void writeTile(int x, int y, std::int32_t tile)
         gRecordingLost = true;
         return;
     }
-    gBlocks.back().push_back(CellChange{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                        startsStep ? 1U : 0U, before, tile});
+    gBlocks.back().push_back(
+        packChange(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), startsStep, before, after));
     gDone = ++gCount;
+}
+
+// Saved exactly at the point that matches the file.
+void updateDocumentState()
+{
+    gDocumentState = gSaved && *gSaved == gDone ? DocumentState::Saved : DocumentState::Modified;
+}
+
+}  // namespace
+
+void writeTile(int x, int y, std::int32_t tile)
+{
+    writeTileRun(x, y, 1, tile);
+}
+
+void writeTileRun(int x, int y, int count, std::int32_t tile)
+{
+    std::int32_t* cells = &gDocument.tiles.at(x, y);
+    std::size_t changed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (cells[i] != tile) {
+            recordChange(x + i, y, cells[i], tile);
+            cells[i] = tile;
+            ++changed;
+        }
+    }
+    if (changed > 0) {
+        noteRowChanges(static_cast<std::size_t>(y), changed);
+    }
 }
 
 void endEditStep()

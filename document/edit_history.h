@@ -25,6 +25,8 @@ constexpr std::size_t kEditHistoryLimitBytes = std::size_t{64} << 20;
 // changes. The first change of a step drops the steps that could have been
 // redone. Callers keep (x, y) on the map.
 void writeTile(int x, int y, std::int32_t tile);
+// writeTile of the `count` cells from (x, y) rightwards, in that order.
+void writeTileRun(int x, int y, int count, std::int32_t tile);
 
 // The cells written since the last end make one step; nothing when none
 // changed.

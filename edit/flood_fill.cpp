@@ -20,12 +20,16 @@ bool inRegion(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 }
 
 // Queues a seed at the start of each run of region cells in `row` between
-// columns `left` and `right`.
+// columns `left` and `right`, which are on the map.
 void queueRuns(std::vector<Cell>& seeds, int left, int right, int row, std::int32_t newTile, std::int32_t oldTile)
 {
+    if (oldTile == newTile || !isOnMap(gDocument, left, row)) {
+        return;
+    }
+    const std::int32_t* cells = &gDocument.tiles.at(0, row);
     bool inRun = false;
     for (int x = left; x <= right; ++x) {
-        const bool cell = inRegion(x, row, newTile, oldTile);
+        const bool cell = cells[x] == oldTile;
         if (cell && !inRun) {
             seeds.push_back(Cell{x, row});
         }
@@ -35,10 +39,10 @@ void queueRuns(std::vector<Cell>& seeds, int left, int right, int row, std::int3
 
 // Replaces the 4-connected region of `oldTile` cells containing (x, y) with
 // `newTile` span by span: the run of region cells around a seed in its row is
-// changed and drawn from left to right, as the map picture lies in memory,
-// then the runs of region cells touching it in the rows above and below wait
-// as seeds on a heap stack. No cell is changed or drawn twice, and the stack
-// holds at most one seed per run. Returns the cells drawn.
+// changed and drawn at once, from left to right, as the map picture lies in
+// memory, then the runs of region cells touching it in the rows above and
+// below wait as seeds on a heap stack. No cell is changed or drawn twice, and
+// the stack holds at most one seed per run. Returns the cells drawn.
 int floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
 {
     int drawn = 0;
@@ -58,10 +62,8 @@ int floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
             while (inRegion(right + 1, seed.y, newTile, oldTile)) {
                 ++right;
             }
-            for (int cx = left; cx <= right; ++cx) {
-                writeTile(cx, seed.y, newTile);
-                drawn += drawCell(cx, seed.y) ? 1 : 0;
-            }
+            writeTileRun(left, seed.y, right - left + 1, newTile);
+            drawn += drawCellRun(left, seed.y, right - left + 1);
             queueRuns(seeds, left, right, seed.y + 1, newTile, oldTile);
             queueRuns(seeds, left, right, seed.y - 1, newTile, oldTile);
         }

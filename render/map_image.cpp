@@ -1,6 +1,7 @@
 #include "render/map_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -92,8 +93,9 @@ void drawTile(const Image& tileset, const TileTable& table, std::int64_t tile, I
         return;
     }
     if (const std::uint8_t* rows = tileRows(table, tile)) {
-        for (int row = 0; row < kTileSize; ++row, rows += kTileRowBytes) {
-            std::memcpy(pixelAt(image, static_cast<int>(left), static_cast<int>(top) + row), rows, kTileRowBytes);
+        std::uint8_t* out = pixelAt(image, static_cast<int>(left), static_cast<int>(top));
+        for (int row = 0; row < kTileSize; ++row, rows += kTileRowBytes, out += image.stride) {
+            std::memcpy(out, rows, kTileRowBytes);
         }
     } else if (cutsAndBlends(table, tile) && cutTile(tileset, tile, scratch)) {
         drawImage(scratch, image, static_cast<int>(left), static_cast<int>(top));
@@ -103,37 +105,59 @@ void drawTile(const Image& tileset, const TileTable& table, std::int64_t tile, I
 // Maps from this many bytes of picture up are drawn on every core.
 constexpr std::size_t kParallelPictureBytes = std::size_t{1} << 20;
 
-// Draws the cells of map rows [firstRow, endRow) in the picture's row order:
-// each pixel row of a band of cells is written from left to right with the
-// copied tiles' rows, then the band's tiles that blend are drawn.
+// Map columns [left, right) of map rows [firstRow, endRow), all within the
+// picture.
+struct CellBand {
+    int left = 0;
+    int right = 0;
+    int firstRow = 0;
+    int endRow = 0;
+};
+
+// The cells of a row whose tiles are looked up at once, on the stack: a whole
+// row of the widest map.
+constexpr int kCellsAtOnce = kMaxMapSide;
+
+// Draws the cells of `band` in the picture's row order: each pixel row of up
+// to kCellsAtOnce cells of a row is written from left to right with the
+// copied tiles' rows, then those of the cells' tiles that blend are drawn.
+void drawCellBand(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image,
+                  const CellBand& band, Image& scratch)
+{
+    std::array<const std::uint8_t*, kCellsAtOnce> sources;
+    for (int y = band.firstRow; y < band.endRow; ++y) {
+        for (int left = band.left; left < band.right; left += kCellsAtOnce) {
+            const int count = std::min(band.right - left, kCellsAtOnce);
+            bool blends = false;
+            for (int i = 0; i < count; ++i) {
+                const std::int32_t tile = tiles.at(left + i, y);
+                sources[static_cast<std::size_t>(i)] = tileRows(table, tile);
+                blends = blends || cutsAndBlends(table, tile);
+            }
+            for (int row = 0; row < kTileSize; ++row) {
+                std::uint8_t* out = pixelAt(image, left * kTileSize, y * kTileSize + row);
+                const std::size_t offset = static_cast<std::size_t>(row) * kTileRowBytes;
+                for (int i = 0; i < count; ++i, out += kTileRowBytes) {
+                    if (const std::uint8_t* source = sources[static_cast<std::size_t>(i)]) {
+                        std::memcpy(out, source + offset, kTileRowBytes);
+                    }
+                }
+            }
+            for (int x = left; blends && x < left + count; ++x) {
+                if (cutsAndBlends(table, tiles.at(x, y))) {
+                    drawTile(tileset, table, tiles.at(x, y), image, x, y, scratch);
+                }
+            }
+        }
+    }
+}
+
+// Draws every column of map rows [firstRow, endRow): the work of one core.
 void drawCellRows(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image,
                   int firstRow, int endRow, int columns)
 {
     Image scratch;
-    std::vector<const std::uint8_t*> sources(static_cast<std::size_t>(columns));
-    for (int y = firstRow; y < endRow; ++y) {
-        bool blends = false;
-        for (int x = 0; x < columns; ++x) {
-            const std::int32_t tile = tiles.at(x, y);
-            sources[static_cast<std::size_t>(x)] = tileRows(table, tile);
-            blends = blends || cutsAndBlends(table, tile);
-        }
-        for (int row = 0; row < kTileSize; ++row) {
-            std::uint8_t* out = pixelAt(image, 0, y * kTileSize + row);
-            const std::size_t offset = static_cast<std::size_t>(row) * kTileRowBytes;
-            for (const std::uint8_t* source : sources) {
-                if (source != nullptr) {
-                    std::memcpy(out, source + offset, kTileRowBytes);
-                }
-                out += kTileRowBytes;
-            }
-        }
-        for (int x = 0; blends && x < columns; ++x) {
-            if (cutsAndBlends(table, tiles.at(x, y))) {
-                drawTile(tileset, table, tiles.at(x, y), image, x, y, scratch);
-            }
-        }
-    }
+    drawCellBand(tileset, table, tiles, image, CellBand{0, columns, firstRow, endRow}, scratch);
 }
 
 // Draws every cell of `tiles` that `image` holds, split into bands of rows,
@@ -196,6 +220,21 @@ bool drawCell(int x, int y)
     drawTile(gTileset, gTileTable, gDocument.tiles.at(x, y), gMapImage, x, y, gTileScratch);
     markCellChanged(x, y);
     return true;
+}
+
+int drawCellRun(int x, int y, int count)
+{
+    const int left = std::max(x, 0);
+    const int right = std::min(x + count, gDocument.width);
+    if (!isOnMap(gDocument, left, y) || right <= left || isEmpty(gMapImage) ||
+        right * kTileSize > gMapImage.width || (y + 1) * kTileSize > gMapImage.height) {
+        return 0;
+    }
+    drawCellBand(gTileset, gTileTable, gDocument.tiles, gMapImage, CellBand{left, right, y, y + 1}, gTileScratch);
+    for (int cx = left; cx < right; ++cx) {
+        markCellChanged(cx, y);
+    }
+    return right - left;
 }
 
 bool redrawAllCells()

@@ -16,6 +16,9 @@ bool createMapImage();
 // Draws tiles(x, y) into gMapImage; false, drawing nothing, for a cell off
 // the map or a map without a picture.
 bool drawCell(int x, int y);
+// drawCell of the `count` cells from (x, y) rightwards, in one pass over
+// their pixel rows; returns the cells drawn.
+int drawCellRun(int x, int y, int count);
 // Draws every cell, in the picture's row order and, for a large map, in bands
 // of rows on every core; then refreshView(), and its result.
 bool redrawAllCells();
