@@ -16,13 +16,6 @@ if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
   exit 1
 fi
 source "$here/scratch_session.sh"
-python3 - "$work/map/random.map" "$side" <<'PY'
-import random, struct, sys
-side = int(sys.argv[2])
-pick = random.Random(1)
-cells = b"".join(struct.pack("<i", pick.randrange(75)) for _ in range(side * side))
-with open(sys.argv[1], "wb") as f:
-    f.write(b"random\r\n" + struct.pack("<ii", side, side) + cells)
-PY
+write_random_map "$work/map/random.map" random "$side"
 start_display
 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$probe" map/random.map "$rounds"

@@ -15,13 +15,6 @@ if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
   exit 1
 fi
 source "$here/scratch_session.sh"
-python3 - "$work/map/big.map" "$side" <<'PY'
-import random, struct, sys
-side = int(sys.argv[2])
-pick = random.Random(1)
-cells = b"".join(struct.pack("<i", pick.randrange(75)) for _ in range(side * side))
-with open(sys.argv[1], "wb") as f:
-    f.write(b"big\r\n" + struct.pack("<ii", side, side) + cells)
-PY
+write_random_map "$work/map/big.map" big "$side"
 start_display
 QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$probe" map/big.map
