@@ -14,6 +14,7 @@
 
 #include "shell/gui.h"
 #include "shell/qt_gui_state.h"
+#include "shell/qt_rect.h"
 
 namespace {
 
@@ -71,11 +72,6 @@ private:
     int pendingX_ = 0;
     int pendingY_ = 0;
 };
-
-QRect qtRect(PixelRect rect)
-{
-    return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
-}
 
 // The first of the image pixels that show canvas coordinate `at`, and how many
 // follow before the image wraps around or `end` is reached.
