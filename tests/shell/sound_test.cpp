@@ -185,7 +185,8 @@ TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeepAndSaysWhy)
     ASSERT_TRUE(replaceFile("ding.wav", makeWav(1, 1, 22050, 16, randomSamples(64))));
     testing::internal::CaptureStderr();
     playDingSound();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // SDL's disk driver announces itself; the editor says nothing.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("tessellor:"), std::string::npos);
     EXPECT_EQ(gBeeps, expected) << "a ding that plays";
 
     std::filesystem::remove("ding.wav");
