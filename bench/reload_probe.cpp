@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_probe.h"
 #include "probe_start.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"

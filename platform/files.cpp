@@ -307,17 +307,14 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     return {};
 }
 
-Result replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
-{
-    return replaceFileWith(path, [bytes, size](const ByteSink& sink) { return sink(bytes, size); });
-}
-
 Result replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    return replaceFile(path, bytes.data(), bytes.size());
+    return replaceFileWith(path, [&bytes](const ByteSink& sink) { return sink(bytes.data(), bytes.size()); });
 }
 
 Result replaceFile(const std::string& path, const std::string& bytes)
 {
-    return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return replaceFileWith(path, [&bytes](const ByteSink& sink) {
+        return sink(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    });
 }

@@ -357,16 +357,6 @@ void placeScroller(ScrollerId scroller, PixelRect geometry)
     }
 }
 
-PixelRect scrollerGeometry(ScrollerId scroller)
-{
-    auto found = gGui.scrollers.find(scroller);
-    if (found == gGui.scrollers.end()) {
-        return PixelRect{};
-    }
-    QRect geometry = found->second.area->geometry();
-    return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
-}
-
 PixelPoint canvasOrigin(ScrollerId scroller)
 {
     auto found = gGui.scrollers.find(scroller);
@@ -411,11 +401,6 @@ void destroyAllScrollers()
         delete controls.area;
     }
     gGui.scrollers.clear();
-}
-
-bool canvasExists(CanvasId canvas)
-{
-    return findScrollerOfCanvas(canvas) != nullptr;
 }
 
 void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)

@@ -16,6 +16,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "editor_fixture.h"
+#include "platform/image_probe.h"
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"

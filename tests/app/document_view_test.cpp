@@ -18,6 +18,7 @@
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui.h"

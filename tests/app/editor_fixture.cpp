@@ -19,6 +19,7 @@
 #include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"

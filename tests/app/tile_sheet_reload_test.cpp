@@ -25,6 +25,7 @@
 #include "document/map_document.h"
 #include "edit/undo_redo.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "platform/parallel_deflate.h"
 #include "tests/support/allocation_faults.h"
 #include "tests/support/zlib_faults.h"
