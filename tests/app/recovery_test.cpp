@@ -19,6 +19,7 @@
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "document/recovery_keeper.h"
+#include "document/recovery_probe.h"
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "shell/event_queue.h"
