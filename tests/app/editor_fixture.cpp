@@ -1,3 +1,4 @@
+#include "app/event_loop_probe.h"
 #include "editor_fixture.h"
 
 #include <QImage>

@@ -15,6 +15,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
