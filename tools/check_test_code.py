@@ -337,12 +337,22 @@ def self_test():
         " <3><150>: Abbrev Number: 9 (DW_TAG_inlined_subroutine)",
         "    <151>   DW_AT_abstract_origin: <0x110>",
         " <2><160>: Abbrev Number: 0",
+        " <1><170>: Abbrev Number: 10 (DW_TAG_subprogram)",
+        "    <171>   DW_AT_name        : (indirect string, offset: 0x5): helper",
+        " <1><180>: Abbrev Number: 11 (DW_TAG_subprogram)",
+        "    <181>   DW_AT_specification: <0x170>",
+        " <2><190>: Abbrev Number: 9 (DW_TAG_inlined_subroutine)",
+        "    <191>   DW_AT_abstract_origin: <0x100>",
     ])
     got = inline_calls(info)
-    expected_calls = {("_Z1gv", "_Z1fv"), ("_Z1fv", "_Z1hv")}
+    expected_calls = {("_Z1gv", "_Z1fv"), ("_Z1fv", "_Z1hv"), ("name:helper", "_Z1fv")}
     if got != expected_calls:
         print("inline calls: expected %s, got %s" % (expected_calls, got))
         failures += 1
+    for name, plain in [("a::(anonymous namespace)::helper(int) const", "helper"), ("f()", "f")]:
+        if plain_name(name) != plain:
+            print("plain name of %s: expected %s, got %s" % (name, plain, plain_name(name)))
+            failures += 1
     print("%d failures" % failures)
     return 1 if failures else 0
 
