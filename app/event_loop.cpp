@@ -3,6 +3,7 @@
 #include "app/command_ids.h"
 #include "app/commands.h"
 #include "app/document_view.h"
+#include "app/event_loop_steps.h"
 #include "app/tile_sheet_watch.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kIdleSleepMilliseconds = 10;
 
-bool gQuitRequested = false;
 // The left button went down on the map and has not come up yet. A command or
 // an activation means that it is up (menus and buttons take a release).
 bool gLeftHeldOnMap = false;
@@ -107,8 +107,10 @@ void updateSaveCommand()
     setToolButtonEnabled(kCommandSave, modified);
 }
 
-// Routes one event of the main window to its handler; events of other
-// windows are skipped.
+}  // namespace
+
+bool gQuitRequested = false;
+
 void handleEvent(const Event& event)
 {
     if (event.window != kMainWindow) {
@@ -155,9 +157,6 @@ void handleEvent(const Event& event)
     updateSaveCommand();
 }
 
-// Keeps the recovery copy of a Modified map up to date, and tells once on
-// standard error when it cannot be written: a message box in the middle of
-// painting would be worse than the missing copy.
 void keepRecoveryCopy()
 {
     tendRecoveryCopy();
@@ -168,25 +167,17 @@ void keepRecoveryCopy()
     }
 }
 
-// Takes the next pending event without waiting, toolkit events first.
 bool pollEvent(Event& event)
 {
     pumpToolkitEvents();
     return takeEvent(event);
 }
 
-}  // namespace
-
 void resetEventLoop()
 {
     gQuitRequested = false;
     gLeftHeldOnMap = false;
     clearEvents();
-}
-
-bool quitRequested()
-{
-    return gQuitRequested;
 }
 
 void openCommandLineMap(const std::string& mapPath)
@@ -215,18 +206,6 @@ void runEventLoop(const std::string& mapPath)
     }
     // A normal end: the map was saved or its changes given up.
     dropRecoveryCopy();
-}
-
-bool handlePendingEvents()
-{
-    bool handledAny = false;
-    Event event;
-    while (pollEvent(event)) {
-        handleEvent(event);
-        handledAny = true;
-    }
-    keepRecoveryCopy();
-    return handledAny;
 }
 
 bool askFinalQuestion()

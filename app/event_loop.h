@@ -11,11 +11,6 @@ void runEventLoop(const std::string& mapPath);
 
 // Opens the map named on the command line and shows it; nothing for "".
 void openCommandLineMap(const std::string& mapPath);
-// Handles every event already pending (toolkit events included), without
-// sleeping, then tends the recovery copy as the loop does; returns whether any
-// event was found. Tests pump the editor with it.
-bool handlePendingEvents();
-bool quitRequested();
 // The last question before the editor ends: offers to save a Modified map.
 // True when the editor may end; false, with the quit request withdrawn, when
 // a Yes was answered but the map could not be saved, so it keeps running.

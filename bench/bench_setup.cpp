@@ -15,6 +15,7 @@
 #include "edit/pen_square.h"
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"

@@ -15,6 +15,7 @@
 
 #include "bench_setup.h"
 #include "document/assembly_export.h"
+#include "document/recovery_probe.h"
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"

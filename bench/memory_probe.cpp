@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/event_loop_probe.h"
 #include "probe_start.h"
 #include "app/command_ids.h"
 #include "app/event_loop.h"

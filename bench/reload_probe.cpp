@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/event_loop_probe.h"
+#include "platform/image_probe.h"
 #include "probe_start.h"
 #include "app/event_loop.h"
 #include "app/main_window.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/event_loop_probe.h"
 #include "probe_start.h"
 #include "app/command_ids.h"
 #include "app/event_loop.h"

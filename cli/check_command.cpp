@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +92,7 @@ int runCheck(const Arguments& arguments)
     if (text.empty()) {
         return kExitDone;
     }
-    std::fputs((mapPath + ":\n" + text).c_str(), stdout);
+    // A report that cannot be written fails as well, with its own line.
+    writeOutput(kStandardStreamName, mapPath + ":\n" + text);
     return kExitFailed;
 }

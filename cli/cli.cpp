@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/map_access.h"
 #include "cli/messages.h"
 
 namespace {
@@ -126,11 +126,11 @@ int runWords(const std::vector<std::string>& words, const Command* command)
     }
     if (arguments.help) {
         std::fputs(kUsage, stdout);
-        return kExitDone;
+        return endStandardOutput();
     }
     if (arguments.version) {
         std::fputs(kVersion, stdout);
-        return kExitDone;
+        return endStandardOutput();
     }
     return command->run(arguments);
 }
@@ -142,22 +142,12 @@ int runCli(int argc, char** argv)
     const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     const Command* command = words.empty() ? nullptr : findCommand(words[0]);
     const int failed = command != nullptr ? command->failedStatus : kExitFailed;
-    int status = failed;
+    // Whatever a command writes to standard output it flushes and checks
+    // itself: a full disk or a closed pipe is a failure, not a success.
     try {
-        status = runWords(words, command);
+        return runWords(words, command);
     } catch (const std::bad_alloc&) {
         printError("not enough memory");
         return failed;
     }
-    // Whatever went to standard output must have reached it: a full disk or a
-    // closed pipe is a failure, not a success. An error that an earlier write
-    // met has left no error number; the system's general one stands for it.
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno != 0 ? errno : EIO;
-    if ((!flushed || std::ferror(stdout)) && status != failed && status != kExitUsage) {
-        failStandardOutput(error);
-        status = failed;
-    }
-    return status;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -83,6 +82,8 @@ int runDiff(const Arguments& arguments)
         return kDiffSame;
     }
     report.insert(0, pathA + " -> " + pathB + ":\n");
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (writeOutput(kStandardStreamName, report) != kExitDone) {
+        return kExitDiffTrouble;
+    }
     return kDiffDiffer;
 }

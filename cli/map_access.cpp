@@ -111,7 +111,7 @@ int writeOutputWith(const std::string& out, const std::function<bool(const ByteS
             }
             return whole;
         });
-        return written ? kExitDone : failStandardOutput(error != 0 ? error : ENOMEM);
+        return written ? endStandardOutput() : failStandardOutput(error != 0 ? error : ENOMEM);
     }
     if (Result written = replaceFileWith(out, produce); !written) {
         return fail(out, written.reason);
@@ -127,4 +127,17 @@ int writeOutput(const std::string& out, const std::uint8_t* bytes, std::size_t s
 int writeOutput(const std::string& out, const std::string& text)
 {
     return writeOutput(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+int endStandardOutput()
+{
+    // What is still buffered is written now, so that its failure is reported
+    // by the command that wrote it. An error that an earlier write met has
+    // left no error number; the system's general one stands for it.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout)) {
+        return failStandardOutput(errno != 0 ? errno : EIO);
+    }
+    return kExitDone;
 }

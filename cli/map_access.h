@@ -41,8 +41,13 @@ bool readMapAndSheet(const std::string& mapPath, const std::string& sheetPath, c
 
 // Writes the result, which `produce` hands piece by piece to the sink it is
 // given, to OUT through replaceFileWith, so that a failed write leaves no file
-// (and an earlier OUT untouched), or to standard output for "-". Returns the
-// exit status, after reporting a failure.
+// (and an earlier OUT untouched), or to standard output for "-", flushed before
+// it returns. Returns the exit status (kExitFailed for any failure), after
+// reporting a failure.
 int writeOutputWith(const std::string& out, const std::function<bool(const ByteSink&)>& produce);
 int writeOutput(const std::string& out, const std::uint8_t* bytes, std::size_t size);
 int writeOutput(const std::string& out, const std::string& text);
+
+// Ends what a command printed to standard output: flushes it and checks that
+// every write reached it. Returns the exit status, after reporting a failure.
+int endStandardOutput();

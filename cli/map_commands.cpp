@@ -31,7 +31,7 @@ int runInfo(const Arguments& arguments)
                 cp1252ToUtf8(document.name).c_str(), static_cast<int>(document.width),
                 static_cast<int>(document.height), cells.size(), minTile.c_str(), maxTile.c_str(),
                 info.shorterThanAnnounced ? "yes" : "no", info.longerThanAnnounced ? "yes" : "no");
-    return kExitDone;
+    return endStandardOutput();
 }
 
 int runNew(const Arguments& arguments)

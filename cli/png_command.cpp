@@ -28,12 +28,12 @@ int runPng(const Arguments& arguments)
         return fail(mapPath, "not enough memory for the picture");
     }
     std::vector<std::uint8_t> png;
-    const bool encoded = encodePng(picture, png, [&bar](std::int64_t done, std::int64_t total) {
+    const Result encoded = encodePng(picture, png, [&bar](std::int64_t done, std::int64_t total) {
         updateProgressBar(bar, done, total);
     });
     endProgressBar(bar);
     if (!encoded) {
-        return fail(mapPath, "cannot encode the picture as PNG");
+        return fail(mapPath, "cannot encode the picture as PNG: " + encoded.reason);
     }
     return writeOutput(*arguments.output, png.data(), png.size());
 }

@@ -63,12 +63,6 @@ CellChange& changeAt(std::size_t index)
     return gBlocks[place / kBlockChanges][place % kBlockChanges];
 }
 
-// Every block holds room for kBlockChanges changes from when it is made.
-std::size_t heldBytes()
-{
-    return gBlocks.capacity() * sizeof(Block) + gBlocks.size() * kBlockChanges * sizeof(CellChange);
-}
-
 void forgetSteps()
 {
     gBlocks = std::vector<Block>{};
@@ -128,7 +122,7 @@ void makeRoomForChange()
     if (!gBlocks.empty() && gBlocks.back().size() < kBlockChanges) {
         return;
     }
-    while (heldBytes() + kBlockChanges * sizeof(CellChange) > kEditHistoryLimitBytes && dropOldestSteps()) {
+    while (editHistoryBytes() + kBlockChanges * sizeof(CellChange) > kEditHistoryLimitBytes && dropOldestSteps()) {
     }
     Block block;
     block.reserve(kBlockChanges);
@@ -290,7 +284,8 @@ std::uint64_t rowChangeCount(int y)
     return row < gRowChanges.size() ? gRowChanges[row] : gClearedAt;
 }
 
+// Every block holds room for kBlockChanges changes from when it is made.
 std::size_t editHistoryBytes()
 {
-    return heldBytes();
+    return gBlocks.capacity() * sizeof(Block) + gBlocks.size() * kBlockChanges * sizeof(CellChange);
 }

@@ -67,5 +67,5 @@ std::uint64_t mapChangeCount();
 // is above N.
 std::uint64_t rowChangeCount(int y);
 
-// The bytes the history holds.
+// The bytes the history holds, which its limit bounds.
 std::size_t editHistoryBytes();

@@ -16,46 +16,12 @@
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "document/recovery_copy.h"
+#include "document/recovery_writer.h"
 #include "platform/files.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A copy of the map for the worker to write, and the map's change count
-// when its cells were last brought up to date.
-struct Snapshot {
-    MapDocument map;
-    std::optional<std::uint64_t> syncedAt;
-};
-
-// What the loop and the worker share, under `mutex`. It lives until the
-// process ends, and so does the worker, which waits for work between writes.
-struct Writer {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool started = false;
-    // The newest snapshot not yet taken by the worker, and where it goes.
-    std::unique_ptr<Snapshot> pending;
-    std::string pendingPath;
-    // The buffers of a snapshot already written, for the next one: copying
-    // into cells that were written before costs no page faults.
-    std::unique_ptr<Snapshot> spare;
-    bool busy = false;
-    // The copy this run wrote last; "" when it wrote none or deleted it.
-    std::string writtenPath;
-    // A failure is told once, until a write succeeds again.
-    bool failing = false;
-    bool failureToTell = false;
-    std::string failurePath;
-    std::string failureReason;
-};
-
-Writer& writer()
-{
-    static Writer* shared = new Writer;
-    return *shared;
-}
 
 // The loop's side: the run's copy and what it holds.
 std::string gCopyPath;
@@ -151,6 +117,12 @@ void updateSnapshot(Snapshot& snapshot)
 
 }  // namespace
 
+Writer& writer()
+{
+    static Writer* shared = new Writer;
+    return *shared;
+}
+
 void tendRecoveryCopy()
 {
     if (gDocumentState != DocumentState::Modified) {
@@ -217,13 +189,6 @@ void queueRecoveryCopy()
         w.started = true;
     }
     w.changed.notify_all();
-}
-
-void finishRecoveryWrites()
-{
-    Writer& w = writer();
-    std::unique_lock lock(w.mutex);
-    w.changed.wait(lock, [&w] { return w.pending == nullptr && !w.busy; });
 }
 
 void dropRecoveryCopy()

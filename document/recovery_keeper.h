@@ -31,9 +31,6 @@ void tendRecoveryCopy();
 // event loop spends on a copy.
 void queueRecoveryCopy();
 
-// Waits until every snapshot handed over has been written or has failed.
-void finishRecoveryWrites();
-
 // The copy is no longer wanted (its map was saved, its changes discarded, or
 // the editor quits normally): a snapshot not yet written is dropped, a write
 // in progress is waited for, and the copy is deleted when this run wrote it.

@@ -8,6 +8,21 @@
 #include "render/screenshot.h"
 #include "shell/ui.h"
 
+namespace {
+
+// The long work's progress, shown from this object's making to its end
+// however the work ends: memory that runs out on the way must not leave the
+// bar and the busy cursor on.
+class WorkProgressScope {
+public:
+    WorkProgressScope() { beginWorkProgress(); }
+    ~WorkProgressScope() { endWorkProgress(); }
+    WorkProgressScope(const WorkProgressScope&) = delete;
+    WorkProgressScope& operator=(const WorkProgressScope&) = delete;
+};
+
+}  // namespace
+
 void saveScreenshot()
 {
     const std::string chosen = saveFileDialog("Save as...", "", "Image (*.png)|*.png");
@@ -19,10 +34,8 @@ void saveScreenshot()
         return;
     }
     const auto write = [&path] {
-        beginWorkProgress();
-        Result written = writeScreenshot(*path, showWorkProgress);
-        endWorkProgress();
-        return written;
+        const WorkProgressScope progress;
+        return writeScreenshot(*path, showWorkProgress);
     };
     writeFileAndTell(*path, write, "Can't save screenshot.");
 }

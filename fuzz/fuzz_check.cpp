@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "document/map_document.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"

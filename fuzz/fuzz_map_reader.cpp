@@ -132,7 +132,7 @@ void checkPictures(const MapDocument& map, std::size_t size)
     fuzzCheck(view.width == picture.width * zoom && view.height == picture.height * zoom, "the view's size");
 
     std::vector<std::uint8_t> png;
-    fuzzCheck(encodePng(picture, png), "the picture could not be encoded");
+    fuzzCheck(encodePng(picture, png).ok, "the picture could not be encoded");
     Image decoded;
     fuzzCheck(decodePng(png.data(), png.size(), decoded).ok, "the encoded picture could not be decoded");
     fuzzCheck(decoded.width == picture.width && decoded.height == picture.height && !hasAlpha(decoded) &&

@@ -250,16 +250,20 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
         return systemFailure(kCannotWrite, path.empty() ? ENOENT : EISDIR);
     }
     // A read-only file (no write bit, or none we may use) stays untouched even
-    // for a superuser. The old file's permission bits carry over to the new one;
-    // a new file gets the usual ones.
+    // for a superuser; access() says why one may not be written (not ours, or
+    // on a read-only file system). The old file's permission bits carry over
+    // to the new one; a new file gets the usual ones.
     std::optional<mode_t> oldMode;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
             return systemFailure(kCannotWrite, EISDIR);
         }
-        if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+        if ((status.st_mode & 0222) == 0) {
             return systemFailure(kCannotWrite, EACCES);
+        }
+        if (::access(path.c_str(), W_OK) != 0) {
+            return systemFailure(kCannotWrite, errno);
         }
         oldMode = status.st_mode & 07777;
     }
@@ -303,17 +307,14 @@ Result replaceFileWith(const std::string& requestedPath, const std::function<boo
     return {};
 }
 
-Result replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size)
-{
-    return replaceFileWith(path, [bytes, size](const ByteSink& sink) { return sink(bytes, size); });
-}
-
 Result replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    return replaceFile(path, bytes.data(), bytes.size());
+    return replaceFileWith(path, [&bytes](const ByteSink& sink) { return sink(bytes.data(), bytes.size()); });
 }
 
 Result replaceFile(const std::string& path, const std::string& bytes)
 {
-    return replaceFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return replaceFileWith(path, [&bytes](const ByteSink& sink) {
+        return sink(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    });
 }

@@ -56,7 +56,6 @@ Result listFolder(const std::string& folder, std::vector<std::string>& names);
 // `path` is a folder or a file we may not write, a write error) the temporary
 // file is removed, an earlier file of that name is left byte-identical, and the
 // result says why.
-Result replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
 Result replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 Result replaceFile(const std::string& path, const std::string& bytes);
 

@@ -176,17 +176,6 @@ const std::uint8_t* pixelAt(const Image& image, int x, int y)
            static_cast<std::size_t>(x) * bytesPerPixel(image.format);
 }
 
-Rgb pixelColour(const Image& image, int x, int y)
-{
-    const std::uint8_t* p = pixelAt(image, x, y);
-    return Rgb{p[0], p[1], p[2]};
-}
-
-void setPixelColour(Image& image, int x, int y, Rgb colour)
-{
-    fillPixels(pixelAt(image, x, y), bytesPerPixel(image.format), 1, 0, colour);
-}
-
 bool resizeNearest(const Image& source, Image& destination, int width, int height)
 {
     if (isEmpty(source) || &source == &destination) {
@@ -225,25 +214,6 @@ bool resizeNearest(const Image& source, Image& destination, int width, int heigh
                 std::memcpy(target, row + sourceX * bpp, static_cast<std::size_t>(bpp));
             }
         }
-    }
-    return true;
-}
-
-bool cutRect(const Image& source, int x, int y, int width, int height, Image& destination)
-{
-    if (&source == &destination || !createImage(destination, width, height, source.format)) {
-        return false;
-    }
-    const Interval columns = clipInterval(x, width, source.width);
-    const Interval rows = clipInterval(y, height, source.height);
-    if (isEmpty(source) || columns.begin >= columns.end) {
-        return true;
-    }
-    const int bpp = bytesPerPixel(source.format);
-    const std::size_t rowBytes = static_cast<std::size_t>(columns.end - columns.begin) * bpp;
-    for (std::int64_t sy = rows.begin; sy < rows.end; ++sy) {
-        std::memcpy(pixelAt(destination, static_cast<int>(columns.begin - x), static_cast<int>(sy - y)),
-                    pixelAt(source, static_cast<int>(columns.begin), static_cast<int>(sy)), rowBytes);
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Off-screen raster images and the exact pixel rules the editor relies on:
-// nearest-neighbour resize, cut with zero fill, clipped drawing with integer
-// alpha blending, and one-pixel horizontal/vertical lines.
+// nearest-neighbour resize, clipped drawing with integer alpha blending, and
+// one-pixel horizontal/vertical lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,17 +52,11 @@ void releaseImage(Image& image);
 // Address of pixel (x, y); the caller keeps x and y inside the image.
 std::uint8_t* pixelAt(Image& image, int x, int y);
 const std::uint8_t* pixelAt(const Image& image, int x, int y);
-Rgb pixelColour(const Image& image, int x, int y);
-void setPixelColour(Image& image, int x, int y, Rgb colour);
 
 // `destination` becomes `source` enlarged or reduced to width x height by
 // nearest neighbour: destination pixel (x, y) is source pixel
 // (x * source.width / width, y * source.height / height).
 bool resizeNearest(const Image& source, Image& destination, int width, int height);
-
-// `destination` becomes a new width x height image in `source`'s format
-// holding the rectangle at (x, y) of `source`; pixels off the source stay zero.
-bool cutRect(const Image& source, int x, int y, int width, int height, Image& destination);
 
 // Draws `source` onto `target` with its top-left corner at (x, y), clipped to
 // the target. Without alpha the pixels are copied; with alpha each colour

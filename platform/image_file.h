@@ -31,6 +31,8 @@ Result loadImageFile(const std::string& path, Image& image);
 // Encodes an Rgb24 image as PNG: signature, IHDR (8-bit truecolour, no
 // interlace), IDAT chunks holding one zlib stream at level 9 compressed on
 // every core (parallel_deflate.h) with filter None on every row, IEND.
-// Nothing else is written. Reports progress in bytes of image data. Returns
-// false for an empty or Rgba32 image, or when memory runs out.
-bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress = {});
+// Nothing else is written. Reports progress in bytes of image data. Fails,
+// leaving `png` unchanged, for an empty or Rgba32 image, when memory runs out
+// ("not enough memory for the picture"), or with zlib's own message when
+// zlib fails ("zlib: stream error").
+Result encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress = {});

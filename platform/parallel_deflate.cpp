@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include <zlib.h>
+
+#include "platform/big_endian.h"
 
 namespace {
 
@@ -57,6 +60,9 @@ struct Job {
     std::atomic<std::size_t> nextStripe{0};
     std::atomic<std::int64_t> doneBytes{0};
     std::atomic<bool> failed{false};
+    // zlib's message for the first stripe that zlib failed, if any; zlib's
+    // messages are static text.
+    std::atomic<const char*> zlibError{nullptr};
     Reporter* inlineReporter = nullptr;  // set when the calling thread compresses
     std::mutex mutex;
     std::condition_variable finished;
@@ -76,9 +82,20 @@ struct Deflater {
     }
 };
 
+// zlib's own words for a failure with `status`: the stream's message, or the
+// status's. Out of memory is not zlib's failure: nullptr.
+const char* zlibMessage(const z_stream& z, int status)
+{
+    if (status == Z_MEM_ERROR) {
+        return nullptr;
+    }
+    return z.msg != nullptr ? z.msg : zError(status);
+}
+
 // Runs deflate with `flush` until it has taken all input and, for a flush,
-// written all output, growing `out` as needed.
-bool runDeflate(Deflater& deflater, int flush, std::vector<std::uint8_t>& out, std::size_t& written)
+// written all output, growing `out` as needed. Z_OK, or zlib's status when it
+// failed.
+int runDeflate(Deflater& deflater, int flush, std::vector<std::uint8_t>& out, std::size_t& written)
 {
     z_stream& z = deflater.z;
     for (;;) {
@@ -90,15 +107,17 @@ bool runDeflate(Deflater& deflater, int flush, std::vector<std::uint8_t>& out, s
         const int result = deflate(&z, flush);
         written = static_cast<std::size_t>(z.next_out - out.data());
         if (result == Z_STREAM_ERROR) {
-            return false;
+            return result;
         }
         if (flush == Z_FINISH ? result == Z_STREAM_END : z.avail_in == 0 && z.avail_out != 0) {
-            return true;
+            return Z_OK;
         }
     }
 }
 
-bool compressStripe(Job& job, std::size_t index)
+// Z_OK, or the zlib status of the step that failed, with the stream's
+// message in `message`.
+int compressStripe(Job& job, std::size_t index, const char*& message)
 {
     const std::size_t begin = index * job.stripeBytes;
     Stripe& stripe = job.stripes[index];
@@ -108,15 +127,19 @@ bool compressStripe(Job& job, std::size_t index)
     stripe.deflated.resize(compressBound(static_cast<uLong>(std::min(stripe.size, kPieceBytes))) + 64);
 
     Deflater deflater;
-    if (deflateInit2(&deflater.z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        return false;
+    int status = deflateInit2(&deflater.z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    if (status != Z_OK) {
+        message = zlibMessage(deflater.z, status);
+        return status;
     }
     deflater.open = true;
     const std::size_t primeBytes = std::min(begin, kWindowBytes);
     if (primeBytes > 0) {
         (*job.read)(begin - primeBytes, primeBytes, piece.data());
-        if (deflateSetDictionary(&deflater.z, piece.data(), static_cast<uInt>(primeBytes)) != Z_OK) {
-            return false;
+        status = deflateSetDictionary(&deflater.z, piece.data(), static_cast<uInt>(primeBytes));
+        if (status != Z_OK) {
+            message = zlibMessage(deflater.z, status);
+            return status;
         }
     }
     stripe.adler = adler32(0, nullptr, 0);
@@ -132,8 +155,10 @@ bool compressStripe(Job& job, std::size_t index)
         deflater.z.avail_in = static_cast<uInt>(size);
         fed += size;
         const int flush = fed < stripe.size ? Z_NO_FLUSH : last ? Z_FINISH : Z_FULL_FLUSH;
-        if (!runDeflate(deflater, flush, stripe.deflated, written)) {
-            return false;
+        status = runDeflate(deflater, flush, stripe.deflated, written);
+        if (status != Z_OK) {
+            message = zlibMessage(deflater.z, status);
+            return status;
         }
         const std::int64_t done = job.doneBytes += static_cast<std::int64_t>(size);
         if (job.inlineReporter != nullptr) {
@@ -141,7 +166,7 @@ bool compressStripe(Job& job, std::size_t index)
         }
     } while (fed < stripe.size);
     stripe.deflated.resize(written);
-    return true;
+    return Z_OK;
 }
 
 // Takes stripes until none is left or one has failed.
@@ -152,12 +177,17 @@ void compressStripes(Job& job) noexcept
         if (index >= job.stripes.size()) {
             break;
         }
-        bool compressed = false;
+        int status = Z_MEM_ERROR;
+        const char* message = nullptr;
         try {
-            compressed = compressStripe(job, index);
+            status = compressStripe(job, index, message);
         } catch (const std::bad_alloc&) {
         }
-        if (!compressed) {
+        if (status != Z_OK) {
+            const char* none = nullptr;
+            if (message != nullptr) {
+                job.zlibError.compare_exchange_strong(none, message);
+            }
             job.failed = true;
         }
     }
@@ -222,13 +252,6 @@ void compressAll(Job& job, unsigned threads, Reporter& reporter)
     }
 }
 
-void appendBigEndian32(std::vector<std::uint8_t>& out, uLong value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
 std::size_t deflatedBytes(const Job& job)
 {
     std::size_t total = 0;
@@ -249,19 +272,26 @@ bool deflateInStripes(Job& job, std::size_t stripeBytes, unsigned threads, Repor
     return !job.failed;
 }
 
-bool deflateStripes(std::size_t size, const DeflateReader& read, unsigned threads, const ProgressCallback& progress,
-                    std::vector<std::uint8_t>& stream)
+// The failure of a job that failed: zlib's message, or want of memory.
+Result jobFailure(const Job& job)
+{
+    const char* message = job.zlibError;
+    return failure(message != nullptr ? std::string("zlib: ") + message : std::string(kDeflateNoMemoryReason));
+}
+
+Result deflateStripes(std::size_t size, const DeflateReader& read, unsigned threads, const ProgressCallback& progress,
+                      std::vector<std::uint8_t>& stream)
 {
     Job job;
     job.size = size;
     job.read = &read;
     Reporter reporter{&progress, static_cast<std::int64_t>(size)};
     if (!deflateInStripes(job, kDeflateStripeBytes, threads, reporter)) {
-        return false;
+        return jobFailure(job);
     }
     if (deflatedBytes(job) < kMinDeflatedPerBoundary * (job.stripes.size() - 1) &&
         !deflateInStripes(job, size, 1, reporter)) {
-        return false;
+        return jobFailure(job);
     }
     std::vector<std::uint8_t> joined;
     joined.reserve(sizeof kZlibHeader + deflatedBytes(job) + 4);
@@ -272,21 +302,21 @@ bool deflateStripes(std::size_t size, const DeflateReader& read, unsigned thread
         adler = adler32_combine(adler, stripe.adler, static_cast<z_off_t>(stripe.size));
         stripe.deflated = std::vector<std::uint8_t>();
     }
-    appendBigEndian32(joined, adler);
+    appendBigEndian32(joined, static_cast<std::uint32_t>(adler));
     reporter.report(reporter.total, true);
     stream.swap(joined);
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool deflateLevel9(std::size_t size, const DeflateReader& read, unsigned threads, const ProgressCallback& progress,
-                   std::vector<std::uint8_t>& stream)
+Result deflateLevel9(std::size_t size, const DeflateReader& read, unsigned threads, const ProgressCallback& progress,
+                     std::vector<std::uint8_t>& stream)
 {
     try {
         return deflateStripes(size, read, threads, progress, stream);
     } catch (const std::bad_alloc&) {
-        return false;
+        return failure(kDeflateNoMemoryReason);
     }
 }
 

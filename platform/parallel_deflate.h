@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/result.h"
+
 // Bytes of input per stripe. Every stripe ends a deflate block, which costs
 // some 25 bytes; input that compresses so well that this could reach 1 % of
 // the stream is deflated again as one stripe (such input deflates quickly).
@@ -26,12 +28,16 @@ using DeflateReader = std::function<void(std::size_t offset, std::size_t size, s
 // at its end, so that a caller can keep a window painted.
 using ProgressCallback = std::function<void(std::int64_t done, std::int64_t total)>;
 
+// Why deflateLevel9 failed when memory ran out.
+constexpr const char* kDeflateNoMemoryReason = "not enough memory";
+
 // Compresses `size` bytes read through `read` into `stream` (replaced) with
 // up to `threads` threads (0 or 1: on the calling thread alone); the threads
-// are joined before it returns. Reports progress in input bytes. Returns
-// false when memory or zlib fails, leaving `stream` unchanged.
-bool deflateLevel9(std::size_t size, const DeflateReader& read, unsigned threads,
-                   const ProgressCallback& progress, std::vector<std::uint8_t>& stream);
+// are joined before it returns. Reports progress in input bytes. Fails,
+// leaving `stream` unchanged, when memory runs out (kDeflateNoMemoryReason)
+// or zlib fails ("zlib: " and zlib's own message: "zlib: stream error").
+Result deflateLevel9(std::size_t size, const DeflateReader& read, unsigned threads,
+                     const ProgressCallback& progress, std::vector<std::uint8_t>& stream);
 
 // The number of threads to use: every core, at least one.
 unsigned deflateThreadCount();

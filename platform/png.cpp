@@ -14,6 +14,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/big_endian.h"
 #include "platform/image_file.h"
 #include "platform/parallel_deflate.h"
 
@@ -100,15 +101,10 @@ bool readPng(png_structp png, png_infop info, PngSource* source, Image* image, P
     return true;
 }
 
+constexpr const char* kNoMemoryForPicture = "not enough memory for the picture";
+
 // Largest IDAT chunk written; the stream continues in the next one.
 constexpr std::size_t kMaxIdatBytes = std::size_t{1} << 20;
-
-void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
 
 void appendChunk(std::vector<std::uint8_t>& png, const char* type, const std::uint8_t* data, std::size_t size)
 {
@@ -167,18 +163,18 @@ Result decodePng(const std::uint8_t* data, std::size_t size, Image& image)
     return {};
 }
 
-bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress)
+Result encodePng(const Image& image, std::vector<std::uint8_t>& png, const ProgressCallback& progress)
 {
     if (isEmpty(image) || hasAlpha(image)) {
-        return false;
+        return failure(isEmpty(image) ? "the picture is empty" : "the picture has alpha, which is not written");
     }
     const std::size_t scanlineBytes = (static_cast<std::size_t>(image.width) * 3 + 1) * static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> stream;
     const DeflateReader read = [&image](std::size_t offset, std::size_t size, std::uint8_t* out) {
         readScanlines(image, offset, size, out);
     };
-    if (!deflateLevel9(scanlineBytes, read, deflateThreadCount(), progress, stream)) {
-        return false;
+    if (Result deflated = deflateLevel9(scanlineBytes, read, deflateThreadCount(), progress, stream); !deflated) {
+        return deflated.reason == kDeflateNoMemoryReason ? failure(kNoMemoryForPicture) : deflated;
     }
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> encoded;
@@ -195,8 +191,8 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& png, const Progres
         }
         appendChunk(encoded, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
-        return false;
+        return failure(kNoMemoryForPicture);
     }
     png.swap(encoded);
-    return true;
+    return {};
 }

@@ -13,8 +13,8 @@ Result writeScreenshot(const std::string& path, const ProgressCallback& progress
     if (isEmpty(gMapImage)) {
         return failure("the map has no picture to save");
     }
-    if (!encodePng(gMapImage, png, progress)) {
-        return failure("not enough memory for the picture");
+    if (Result encoded = encodePng(gMapImage, png, progress); !encoded) {
+        return encoded;
     }
     // Writing and flushing the file give no reports: one more lets the window
     // repaint just before.

@@ -43,11 +43,6 @@ bool takeEvent(Event& event)
     return true;
 }
 
-std::size_t pendingEventCount()
-{
-    return gQueue.size();
-}
-
 void clearEvents()
 {
     gQueue.clear();

@@ -7,8 +7,6 @@
 // button and the state it stands for drift apart, and each press of a key and
 // each notch counts.
 
-#include <cstddef>
-
 #include "shell/canvas_event.h"
 
 enum class EventKind { Command, Shortcut, Widget, Resize, CloseRequest, Activation, FileChanged, Other };
@@ -36,7 +34,6 @@ void postEvent(const Event& event);
 void postCommand(WindowId mainWindow, int commandId);
 // Takes the oldest event; false when the queue is empty.
 bool takeEvent(Event& event);
-std::size_t pendingEventCount();
 void clearEvents();
 // Drops every pending event of one window (a dialog's, when it closes).
 void discardWindowEvents(WindowId window);

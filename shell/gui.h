@@ -80,10 +80,6 @@ void setMenuItemEnabled(int commandId, bool enabled);
 void setMenuItemChecked(int commandId, bool checked);
 void setToolButtonEnabled(int commandId, bool enabled);
 void setToolButtonPressed(int commandId, bool pressed);
-bool menuItemEnabled(int commandId);
-bool menuItemChecked(int commandId);
-bool toolButtonEnabled(int commandId);
-bool toolButtonPressed(int commandId);
 
 WindowSize clientSize();
 int menuBarHeight();
@@ -94,7 +90,6 @@ void activateMainWindow();
 // area, full width; its text is set through setStatusText (ui.h).
 void createStatusBar();
 void destroyStatusBar();
-bool statusBarExists();
 
 // A scroll area with a thin sunken border, a 1-pixel scroll step, holding one
 // canvas of canvasWidth x canvasHeight (white when created), whose pointer
@@ -112,7 +107,6 @@ void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch);
 // Scrolls the least that shows `area` of the scroller's canvas whole; nothing
 // when it is in view already.
 void revealCanvasArea(ScrollerId scroller, PixelRect area);
-PixelRect scrollerGeometry(ScrollerId scroller);
 // Where the canvas's top-left corner lies in the scroller's visible area:
 // negative once scrolled, positive where a smaller canvas is centred.
 struct PixelPoint {
@@ -126,7 +120,6 @@ void scrollCanvasOrigin(ScrollerId scroller, PixelPoint origin);
 // Resizes the scroll area's inner area and its canvas.
 void resizeCanvas(CanvasId canvas, int width, int height);
 void destroyScroller(ScrollerId scroller);
-bool canvasExists(CanvasId canvas);
 
 // A child dialog owned by the main window, centred on it, with a fixed client
 // size and a title bar without buttons; Enter, Escape and the close box do

@@ -38,6 +38,51 @@ QProgressBar* workProgressWidget()
     return gGui.workProgressBar;
 }
 
+bool menuItemEnabled(int commandId)
+{
+    const QAction* action = menuItemAction(commandId);
+    return action != nullptr && action->isEnabled();
+}
+
+// The menu shows a check mark of its own, not the action's.
+bool menuItemChecked(int commandId)
+{
+    auto found = gGui.commands.find(commandId);
+    return found != gGui.commands.end() && found->second.menuAction != nullptr && found->second.menuChecked;
+}
+
+bool toolButtonEnabled(int commandId)
+{
+    const QAction* action = toolButtonAction(commandId);
+    return action != nullptr && action->isEnabled();
+}
+
+bool toolButtonPressed(int commandId)
+{
+    const QAction* action = toolButtonAction(commandId);
+    return action != nullptr && action->isChecked();
+}
+
+bool statusBarExists()
+{
+    return gGui.statusBar != nullptr;
+}
+
+PixelRect scrollerGeometry(ScrollerId scroller)
+{
+    const QScrollArea* area = scrollAreaWidget(scroller);
+    if (area == nullptr) {
+        return PixelRect{};
+    }
+    const QRect geometry = area->geometry();
+    return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+}
+
+bool canvasExists(CanvasId canvas)
+{
+    return canvasWidget(canvas) != nullptr;
+}
+
 QMainWindow* mainWindowWidget()
 {
     return gGui.mainWindow;

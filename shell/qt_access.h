@@ -32,6 +32,15 @@ QWidget* dialogWidget(WidgetId id);
 QLineEdit* dialogSpinTextField(WidgetId id);
 QToolButton* dialogSpinArrow(WidgetId id, bool up);
 
+// The states that gui.h sets, as the widgets show them.
+bool menuItemEnabled(int commandId);
+bool menuItemChecked(int commandId);
+bool toolButtonEnabled(int commandId);
+bool toolButtonPressed(int commandId);
+bool statusBarExists();
+PixelRect scrollerGeometry(ScrollerId scroller);
+bool canvasExists(CanvasId canvas);
+
 // The progress bar of long work in the status bar, nullptr when none shows.
 QProgressBar* workProgressWidget();
 

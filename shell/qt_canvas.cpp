@@ -14,6 +14,7 @@
 
 #include "shell/gui.h"
 #include "shell/qt_gui_state.h"
+#include "shell/qt_rect.h"
 
 namespace {
 
@@ -71,11 +72,6 @@ private:
     int pendingX_ = 0;
     int pendingY_ = 0;
 };
-
-QRect qtRect(PixelRect rect)
-{
-    return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
-}
 
 // The first of the image pixels that show canvas coordinate `at`, and how many
 // follow before the image wraps around or `end` is reached.
@@ -361,16 +357,6 @@ void placeScroller(ScrollerId scroller, PixelRect geometry)
     }
 }
 
-PixelRect scrollerGeometry(ScrollerId scroller)
-{
-    auto found = gGui.scrollers.find(scroller);
-    if (found == gGui.scrollers.end()) {
-        return PixelRect{};
-    }
-    QRect geometry = found->second.area->geometry();
-    return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
-}
-
 PixelPoint canvasOrigin(ScrollerId scroller)
 {
     auto found = gGui.scrollers.find(scroller);
@@ -415,11 +401,6 @@ void destroyAllScrollers()
         delete controls.area;
     }
     gGui.scrollers.clear();
-}
-
-bool canvasExists(CanvasId canvas)
-{
-    return findScrollerOfCanvas(canvas) != nullptr;
 }
 
 void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)

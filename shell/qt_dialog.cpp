@@ -25,6 +25,7 @@
 
 #include "shell/gui.h"
 #include "shell/qt_gui_state.h"
+#include "shell/qt_rect.h"
 #include "platform/text.h"
 
 namespace {
@@ -275,11 +276,6 @@ void fitLabelText(QLabel* label, int width)
         font.setLetterSpacing(QFont::AbsoluteSpacing, -narrowing);
         label->setFont(font);
     }
-}
-
-QRect qtRect(PixelRect rect)
-{
-    return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
 }
 
 QWidget* findDialogWidget(WidgetId id)

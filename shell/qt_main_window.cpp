@@ -425,33 +425,6 @@ void setToolButtonPressed(int commandId, bool pressed)
     }
 }
 
-bool menuItemEnabled(int commandId)
-{
-    CommandControls* controls = findCommand(commandId);
-    return controls != nullptr && controls->menuAction != nullptr &&
-           controls->menuAction->isEnabled();
-}
-
-bool menuItemChecked(int commandId)
-{
-    CommandControls* controls = findCommand(commandId);
-    return controls != nullptr && controls->menuAction != nullptr && controls->menuChecked;
-}
-
-bool toolButtonEnabled(int commandId)
-{
-    CommandControls* controls = findCommand(commandId);
-    return controls != nullptr && controls->toolAction != nullptr &&
-           controls->toolAction->isEnabled();
-}
-
-bool toolButtonPressed(int commandId)
-{
-    CommandControls* controls = findCommand(commandId);
-    return controls != nullptr && controls->toolAction != nullptr &&
-           controls->toolAction->isChecked();
-}
-
 WindowSize clientSize()
 {
     if (gGui.clientArea == nullptr) {
@@ -518,11 +491,6 @@ void destroyStatusBar()
     gGui.statusBar = nullptr;
     gGui.statusLabel = nullptr;
     gGui.workProgressBar = nullptr;
-}
-
-bool statusBarExists()
-{
-    return gGui.statusBar != nullptr;
 }
 
 void showStatusText(const std::string& text)

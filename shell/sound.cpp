@@ -1,7 +1,9 @@
 #include "shell/sound.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -50,8 +52,9 @@ Uint32 playTimeMs(const SDL_AudioSpec& audio, std::uint64_t bytes)
 }
 
 // Plays the samples on a device opened with their own format and waits until
-// the device has played them; false when no device can be opened.
-bool playSamples(const SDL_AudioSpec& fileSpec, const Uint8* samples, Uint32 length)
+// the device has played them; why not when no device takes them, empty when
+// it played.
+std::string playSamples(const SDL_AudioSpec& fileSpec, const Uint8* samples, Uint32 length)
 {
     SDL_AudioSpec wanted = fileSpec;
     wanted.samples = kDeviceSamples;
@@ -60,11 +63,12 @@ bool playSamples(const SDL_AudioSpec& fileSpec, const Uint8* samples, Uint32 len
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        return false;
+        return std::string("no audio device can play it: ") + SDL_GetError();
     }
     if (SDL_QueueAudio(device, samples, length) != 0) {
+        const std::string reason = std::string("the audio device does not take it: ") + SDL_GetError();
         SDL_CloseAudioDevice(device);
-        return false;
+        return reason;
     }
     SDL_PauseAudioDevice(device, 0);
     // A stalled device must not hang the editor: stop waiting well after the
@@ -76,40 +80,56 @@ bool playSamples(const SDL_AudioSpec& fileSpec, const Uint8* samples, Uint32 len
     }
     SDL_Delay(bufferMs);
     SDL_CloseAudioDevice(device);
-    return true;
+    return {};
 }
 
-bool playWavFile(const char* path)
+// Plays the sound file at `path`; why it could not, empty when it played.
+std::string playWavFile(const char* path)
 {
     const FileInfo info = queryFile(path);
+    if (info.kind == FileKind::File && info.size > kMaxSoundFileBytes) {
+        return "the file is larger than 64 MiB";
+    }
     std::vector<std::uint8_t> bytes;
-    if (info.kind != FileKind::File || info.size <= 0 || info.size > kMaxSoundFileBytes ||
-        !readWholeFile(path, bytes) || bytes.empty()) {
-        return false;
+    if (Result read = readWholeFile(path, bytes); !read) {
+        return read.reason;
+    }
+    if (bytes.empty()) {
+        return "the file is empty";
     }
     if (!ensureAudio()) {
-        return false;
+        return std::string("the audio does not start: ") + SDL_GetError();
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) {
-        return false;
+        return std::string("the file cannot be read: ") + SDL_GetError();
     }
     SDL_AudioSpec audio{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     if (SDL_LoadWAV_RW(stream, 1, &audio, &samples, &length) == nullptr) {
-        return false;
+        return std::string("not a sound that can be played: ") + SDL_GetError();
     }
-    const bool played = length > 0 && playSamples(audio, samples, length);
+    const std::string reason = length > 0 ? playSamples(audio, samples, length) : "the sound holds no samples";
     SDL_FreeWAV(samples);
-    return played;
+    return reason;
 }
+
+// The reason last written on standard error, so that a ding that keeps
+// failing for the same cause says so once; empty after a ding that played.
+std::string gLastReason;
 
 }  // namespace
 
 void playDingSound()
 {
-    if (!playWavFile(kDingPath)) {
+    const std::string reason = playWavFile(kDingPath);
+    if (!reason.empty() && reason != gLastReason) {
+        std::fprintf(stderr, "tessellor: %s: %s (the alert beep sounds instead)\n", kDingPath, reason.c_str());
+        std::fflush(stderr);
+    }
+    gLastReason = reason;
+    if (!reason.empty()) {
         alertBeep();
     }
 }

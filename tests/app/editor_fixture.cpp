@@ -1,3 +1,4 @@
+#include "app/event_loop_probe.h"
 #include "editor_fixture.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 #include "document/map_file.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"

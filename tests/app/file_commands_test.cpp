@@ -12,6 +12,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -22,6 +23,7 @@
 #include "shell/gui.h"
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
+#include "tests/support/allocation_faults.h"
 #include "tests/support/steady_clock_leaps.h"
 #include "tests/support/write_faults.h"
 #include "render/map_image.h"
@@ -71,6 +73,27 @@ protected:
         }
         return false;
     }
+};
+
+// Once the long-work progress bar has painted, makes the next allocation of
+// `bytes` bytes in the editor's own code fail.
+class FailAllocationOnceTheBarShows : public QObject {
+public:
+    explicit FailAllocationOnceTheBarShows(std::size_t bytes) : bytes_(bytes) {}
+    bool armed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!armed && event->type() == QEvent::Paint && watched == workProgressWidget()) {
+            failNextAllocationOf(bytes_);
+            armed = true;
+        }
+        return false;
+    }
+
+private:
+    std::size_t bytes_;
 };
 
 }  // namespace
@@ -384,4 +407,40 @@ TEST_F(FileCommandTest, LongScreenshotShowsItsProgressWhileItWrites)
             }
         }
     }
+}
+
+// Memory that runs out while the screenshot's file is written, after the bar
+// and the busy cursor have shown, takes both away like any other end of the
+// work, and the failure is told. The allocation that fails is the first of
+// the path's size once the bar shows: the path's copy in the file's writing.
+TEST_F(FileCommandTest, ScreenshotThatRunsOutOfMemoryTakesTheBusyCursorAway)
+{
+    MapDocument document;
+    document.name = "big";
+    document.width = 255;
+    document.height = 255;
+    ASSERT_TRUE(makeZeroGrid(document.tiles, document.width, document.height));
+    ASSERT_TRUE(replaceFile("map/big.map", encodeMapFile(document)));
+    startEditor("map/big.map");
+
+    const std::string name = "a-screenshot-whose-name-is-longer-than-any-string-the-paint-code-makes-on-the-way";
+    const std::string path = name + ".png";
+    FailAllocationOnceTheBarShows failure(path.size() + 1);
+    qApp->installEventFilter(&failure);
+    leapSteadyClock(std::chrono::seconds(1));
+    expectSaveDialog("Save as...", "", "Image (*.png)|*.png", name);
+    expectMessageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok, MessageAnswer::Ok);
+    testing::internal::CaptureStderr();
+    sendCommand(kCommandScreenshot);
+    const std::string err = testing::internal::GetCapturedStderr();
+    leapSteadyClock(std::chrono::seconds(0));
+    qApp->removeEventFilter(&failure);
+    failNextAllocationOf(0);
+
+    EXPECT_TRUE(failure.armed);
+    EXPECT_EQ(err, "tessellor: " + path + ": cannot write the file: not enough memory\n");
+    EXPECT_EQ(workProgressWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(queryFile(path).kind, FileKind::Missing);
+    EXPECT_EQ(dingsPlayed(), 0);
 }

@@ -15,10 +15,12 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/ui_ids.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
 #include "document/recovery_keeper.h"
+#include "document/recovery_probe.h"
 #include "editor_fixture.h"
 #include "platform/files.h"
 #include "shell/event_queue.h"

@@ -6,6 +6,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/main_window.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"

@@ -20,11 +20,13 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/undo_redo.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"

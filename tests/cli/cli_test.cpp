@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "render/tileset.h"
 #include "tests/cli/cli_support.h"
 #include "tests/document/scratch_folder.h"
+#include "tests/support/read_only_mount.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -239,6 +241,10 @@ TEST_F(CliTest, FileErrorsGiveTheirReason)
         {"an output it may not write", {"export", map, "-o", "locked.z80"},
          "locked.z80: cannot write the file: Permission denied"},
         {"a folder for an output", {"export", map, "-o", "map"}, "map: cannot write the file: Is a directory"},
+        {"a map under a file", {"info", "locked.map/small.map"},
+         "locked.map/small.map: cannot read the file: Not a directory"},
+        {"an output under a file", {"export", map, "-o", "locked.z80/out.z80"},
+         "locked.z80/out.z80: cannot write the file: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -721,17 +727,56 @@ TEST_F(CliTest, RandomMapsSurviveTheTmxRoundTrip)
     }
 }
 
-// A full disk under standard output is a failure, not a silent success.
+// A full disk under standard output is a failure, not a silent success, for
+// every command that writes there: one line with the reason, and a failure's
+// exit status (diff's is 2, as cmp's).
 TEST_F(CliTest, UnwritableStandardOutputFails)
 {
     const std::string map = kDemo + "/map/village.map";
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"export", map}, {"info", map}, {"--version"}}) {
-        SCOPED_TRACE(arguments[0]);
-        const ToolRun run = runTool(arguments, "/dev/full");
-        EXPECT_EQ(run.status, 1);
+    writeFileBytes("odd.map", oddTilesMap());
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"export", map}, 1},
+        {{"info", map}, 1},
+        {{"--version"}, 1},
+        {{"--help"}, 1},
+        {{"check", "odd.map"}, 1},
+        {{"diff", map, "odd.map"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const ToolRun run = runTool(c.arguments, "/dev/full");
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, "tessellor-cli: standard output: cannot write: No space left on device\n");
     }
+}
+
+// An output on a read-only file system is refused with that reason, and an
+// earlier file there stays as it was.
+TEST_F(CliTest, OutputOnAReadOnlyFileSystemGivesThatReason)
+{
+    std::filesystem::copy_file(kDemo + "/map/small.map", "small.map");
+    writeFileBytes("old.z80", "old export");
+    const std::optional<std::string> lines = runWithReadOnlyFolder(root.string(), [] {
+        std::string seen;
+        for (const char* out : {"old.z80", "new.z80"}) {
+            const ToolRun run = runTool({"export", "small.map", "-o", out});
+            seen += std::to_string(run.status) + " " + run.err;
+        }
+        const ToolRun renamed = runTool({"rename", "small.map", "other"});
+        return seen + std::to_string(renamed.status) + " " + renamed.err;
+    });
+    if (!lines) {
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    }
+    EXPECT_EQ(*lines, "1 tessellor-cli: old.z80: cannot write the file: Read-only file system\n"
+                      "1 tessellor-cli: new.z80: cannot write the file: Read-only file system\n"
+                      "1 tessellor-cli: small.map: cannot write the file: Read-only file system\n");
+    EXPECT_EQ(readFileBytes("old.z80"), "old export");
+    EXPECT_EQ(readFileBytes("small.map"), readFileBytes(kDemo + "/map/small.map"));
 }
 
 }  // namespace

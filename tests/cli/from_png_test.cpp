@@ -13,6 +13,7 @@
 #include "document/map_document.h"
 #include "platform/image.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "tests/cli/cli_support.h"
 #include "tests/document/scratch_folder.h"
 

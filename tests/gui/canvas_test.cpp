@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/ui_ids.h"
+#include "platform/image_probe.h"
 #include "shell/qt_access.h"
 #include "shell/ui.h"
 #include "tests/gui/gui_fixture.h"

@@ -1,3 +1,4 @@
+#include "platform/image_probe.h"
 #include "tests/gui/gui_fixture.h"
 
 #include <QCoreApplication>

@@ -17,6 +17,7 @@
 
 #include "app/command_ids.h"
 #include "app/event_loop.h"
+#include "app/event_loop_probe.h"
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/image_file.h"
 #include "shell/gui.h"
+#include "shell/qt_access.h"
 #include "shell/ui_script.h"
 #include "render/map_image.h"
 #include "tests/hardening/hardening_fixture.h"

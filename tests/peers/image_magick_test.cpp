@@ -12,6 +12,7 @@
 
 #include "platform/image.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
 #include "tests/support/run_program.h"

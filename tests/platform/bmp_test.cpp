@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "tests/support/read_only_mount.h"
 #include "tests/support/write_faults.h"
 
 namespace {
@@ -123,6 +125,7 @@ TEST_F(Files, ReadWholeFileReadsFilesAndRefusesFoldersAndMissingFiles)
     const Case cases[] = {
         {folder, "cannot read the file: Is a directory"},
         {pathOf("missing"), "cannot read the file: No such file or directory"},
+        {pathOf("big/inside"), "cannot read the file: Not a directory"},
         {unreadable, "cannot read the file: Permission denied"},
         {"/dev/null", "cannot read the file: not a regular file"},
     };
@@ -210,7 +213,27 @@ TEST_F(Files, ReplaceRefusesFoldersMissingFoldersAndReadOnlyFilesWithoutTouching
               "cannot write the file: Permission denied");
     EXPECT_EQ(contentOf(pathOf("locked")), "keep me");
     EXPECT_EQ(replaceFile(folder + "/", std::string("x")).reason, "cannot write the file: Is a directory");
+    EXPECT_EQ(replaceFile(pathOf("locked/file.map"), std::string("x")).reason,
+              "cannot write the file: Not a directory");
+    EXPECT_EQ(contentOf(pathOf("locked")), "keep me");
     EXPECT_EQ(listing().size(), 2u);
+}
+
+// On a read-only file system an existing file, writable by its permissions,
+// and a new one both fail with the system's reason, and nothing changes.
+TEST_F(Files, ReplaceOnAReadOnlyFileSystemGivesThatReason)
+{
+    ASSERT_TRUE(replaceFile(pathOf("kept.map"), std::string("keep me")));
+    const std::optional<std::string> reasons = runWithReadOnlyFolder(folder, [this] {
+        return replaceFile(pathOf("kept.map"), std::string("x")).reason + "\n" +
+               replaceFile(pathOf("new.map"), std::string("x")).reason;
+    });
+    if (!reasons) {
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    }
+    EXPECT_EQ(*reasons, "cannot write the file: Read-only file system\ncannot write the file: Read-only file system");
+    EXPECT_EQ(contentOf(pathOf("kept.map")), "keep me");
+    EXPECT_EQ(listing(), std::vector<std::string>{"kept.map"});
 }
 
 TEST_F(Files, FailedWriteAtAnyByteLeavesTheOldFileIntact)

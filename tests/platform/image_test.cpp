@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image.h"
+#include "platform/image_probe.h"
 
 namespace {
 

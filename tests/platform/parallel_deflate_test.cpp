@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include "platform/parallel_deflate.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/zlib_faults.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ std::vector<Input> inputs()
     };
 }
 
-bool deflateBytes(const std::vector<std::uint8_t>& input, unsigned threads, const ProgressCallback& progress,
-                  std::vector<std::uint8_t>& stream)
+Result deflateBytes(const std::vector<std::uint8_t>& input, unsigned threads, const ProgressCallback& progress,
+                    std::vector<std::uint8_t>& stream)
 {
     const DeflateReader read = [&input](std::size_t offset, std::size_t size, std::uint8_t* out) {
         std::memcpy(out, input.data() + offset, size);
@@ -143,6 +145,38 @@ TEST(ParallelDeflate, ReportsProgressOnTheCallingThreadUpToTheTotal)
         EXPECT_EQ(reported.back(), static_cast<std::int64_t>(input.size()));
         for (std::size_t i = 1; i < reported.size(); ++i) {
             EXPECT_LE(reported[i - 1], reported[i]) << "report " << i;
+        }
+    }
+}
+
+// A failure leaves the stream alone and says why: zlib's own message when
+// zlib refuses, and want of memory when an allocation fails, on the calling
+// thread or on the workers.
+TEST(ParallelDeflate, FailsWithZlibsOwnMessageOrForWantOfMemory)
+{
+    const std::vector<std::uint8_t> input = tiledBytes(kDeflateStripeBytes * 5 / 2, 11);
+    struct Case {
+        const char* name;
+        bool zlibFails;
+        std::size_t failedAllocation;  // the first allocation of this many bytes or more fails; 0: none
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"zlib refuses the stream", true, 0, "zlib: stream error"},
+        {"no memory for a stripe's input", false, std::size_t{64} << 10, "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            std::vector<std::uint8_t> stream = {1, 2, 3};
+            failDeflate(c.zlibFails);
+            failNextAllocationFrom(c.failedAllocation);
+            const Result deflated = deflateBytes(input, threads, {}, stream);
+            failNextAllocationFrom(0);
+            failDeflate(false);
+            EXPECT_FALSE(deflated);
+            EXPECT_EQ(deflated.reason, c.reason);
+            EXPECT_EQ(stream, (std::vector<std::uint8_t>{1, 2, 3}));
         }
     }
 }

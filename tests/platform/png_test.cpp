@@ -14,7 +14,10 @@
 
 #include "platform/files.h"
 #include "platform/image_file.h"
+#include "platform/image_probe.h"
 #include "platform/parallel_deflate.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/zlib_faults.h"
 
 namespace {
 
@@ -320,11 +323,45 @@ TEST(Png, EncodeRefusesEmptyAndAlphaImages)
 {
     std::vector<std::uint8_t> png = {1, 2, 3};
     Image empty;
-    EXPECT_FALSE(encodePng(empty, png));
+    EXPECT_EQ(encodePng(empty, png).reason, "the picture is empty");
     Image withAlpha;
     ASSERT_TRUE(createImage(withAlpha, 4, 4, PixelFormat::Rgba32));
-    EXPECT_FALSE(encodePng(withAlpha, png));
+    EXPECT_EQ(encodePng(withAlpha, png).reason, "the picture has alpha, which is not written");
     EXPECT_EQ(png, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// An encoding that fails says why, with zlib's own message when zlib refuses,
+// and leaves the output alone.
+TEST(Png, EncodeFailuresGiveTheirReason)
+{
+    const Image image = randomRgb(300, 200, 4);
+    std::vector<std::uint8_t> reference;
+    ASSERT_TRUE(encodePng(image, reference));
+    struct Case {
+        const char* name;
+        bool zlibFails;
+        std::size_t allocationFrom;  // the first allocation of this many bytes or more fails; 0: none
+        std::size_t allocationOf;    // the first allocation of exactly this many bytes fails; 0: none
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"zlib refuses the stream", true, 0, 0, "zlib: stream error"},
+        {"no memory while compressing", false, std::size_t{64} << 10, 0, "not enough memory for the picture"},
+        {"no memory for the file's bytes", false, 0, reference.size(), "not enough memory for the picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> png = {1, 2, 3};
+        failDeflate(c.zlibFails);
+        failNextAllocationFrom(c.allocationFrom);
+        failNextAllocationOf(c.allocationOf);
+        const Result encoded = encodePng(image, png);
+        failNextAllocationOf(0);
+        failNextAllocationFrom(0);
+        failDeflate(false);
+        EXPECT_EQ(encoded.reason, c.reason);
+        EXPECT_EQ(png, (std::vector<std::uint8_t>{1, 2, 3}));
+    }
 }
 
 // A hand-made PNG: IHDR, the given extra chunks before IDAT, one IDAT of the

@@ -8,6 +8,7 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/tileset.h"

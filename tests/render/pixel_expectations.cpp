@@ -1,3 +1,4 @@
+#include "platform/image_probe.h"
 #include "tests/render/pixel_expectations.h"
 
 #include <algorithm>

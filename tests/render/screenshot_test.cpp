@@ -17,6 +17,8 @@
 #include "render/tileset.h"
 #include "tests/document/scratch_folder.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/allocation_faults.h"
+#include "tests/support/zlib_faults.h"
 
 namespace {
 
@@ -98,21 +100,44 @@ TEST_F(ScreenshotTest, CancelledDialogWritesNothing)
     EXPECT_THAT(everythingUnderRoot(), ::testing::ElementsAre("work"));
 }
 
-TEST_F(ScreenshotTest, FailureIsReportedAndLeavesNoFile)
+// A screenshot that cannot be saved shows the message, writes its reason on
+// standard error and leaves no file.
+TEST_F(ScreenshotTest, FailureIsReportedWithItsReasonAndLeavesNoFile)
 {
-    answerDialog("missing/shot");
-    expectMessageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok, MessageAnswer::Ok);
-    saveScreenshot();
-    EXPECT_EQ(checkPrompts(), 0);
-    EXPECT_THAT(everythingUnderRoot(), ::testing::ElementsAre("work"));
-
-    // A write that fails half-way leaves nothing either.
-    injectWriteFailureAfter(100);
-    answerDialog("broken");
-    expectMessageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok, MessageAnswer::Ok);
-    saveScreenshot();
-    EXPECT_EQ(checkPrompts(), 0);
-    EXPECT_THAT(everythingUnderRoot(), ::testing::ElementsAre("work"));
+    writeFileBytes("plain", "a file, not a folder");
+    struct Case {
+        const char* answer;
+        std::int64_t writeLimit;    // bytes written before writes fail; -1: none fails
+        bool zlibFails;
+        std::size_t allocationFrom;  // the first allocation of this many bytes or more fails; 0: none
+        std::string line;
+    };
+    const std::string cannotWrite = ": cannot write the file: ";
+    const Case cases[] = {
+        {"missing/shot", -1, false, 0, "missing/shot.png" + cannotWrite + "No such file or directory"},
+        {"plain/shot", -1, false, 0, "plain/shot.png" + cannotWrite + "Not a directory"},
+        {"broken", 100, false, 0, "broken.png" + cannotWrite + "No space left on device"},
+        {"refused", -1, true, 0, "refused.png: zlib: stream error"},
+        {"large", -1, false, 16 << 10, "large.png: not enough memory for the picture"},
+    };
+    const std::vector<std::string> before = everythingUnderRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        answerDialog(c.answer);
+        expectMessageBox("OpenFile() error", "Can't save screenshot.", MessageButtons::Ok, MessageAnswer::Ok);
+        injectWriteFailureAfter(c.writeLimit);
+        failDeflate(c.zlibFails);
+        failNextAllocationFrom(c.allocationFrom);
+        testing::internal::CaptureStderr();
+        saveScreenshot();
+        const std::string err = testing::internal::GetCapturedStderr();
+        failNextAllocationFrom(0);
+        failDeflate(false);
+        injectWriteFailureAfter(-1);
+        EXPECT_EQ(checkPrompts(), 0);
+        EXPECT_EQ(err, "tessellor: " + c.line + "\n");
+        EXPECT_EQ(everythingUnderRoot(), before);
+    }
 }
 
 TEST_F(ScreenshotTest, ExistingFileIsReplacedOnlyAfterYes)

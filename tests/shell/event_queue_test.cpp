@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,22 @@
 #include "shell/event_queue.h"
 
 namespace {
+
+// The events waiting, counted by taking them all and posting them again in
+// their order: each was posted after the one before it already, so none
+// merges again and the queue ends as it was.
+std::size_t pendingEventCount()
+{
+    std::vector<Event> events;
+    Event event;
+    while (takeEvent(event)) {
+        events.push_back(event);
+    }
+    for (const Event& waiting : events) {
+        postEvent(waiting);
+    }
+    return events.size();
+}
 
 Event canvasEvent(WidgetId widget, CanvasEventKind kind, int x, int y)
 {

@@ -124,11 +124,15 @@ TEST_F(Sound, PlaysTheWorkingDirectorysDingToTheEnd)
         << "the samples were not played in full; " << played.size() << " bytes reached the device";
 }
 
-TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeep)
+// Each fall-back to the beep says why on standard error, in one line: the
+// file's reason, or SDL's for a file it cannot play. A cause that stays the
+// same is told once, however many dings follow; a ding that plays ends it.
+TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeepAndSaysWhy)
 {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> file;
+        std::string reason;  // the reason in the line, or what comes before SDL's
     };
     std::vector<std::uint8_t> noFormat;
     appendTag(noFormat, "RIFF");
@@ -139,27 +143,57 @@ TEST_F(Sound, MissingOrBrokenDingFallsBackToTheAlertBeep)
     hugeFormat[17] = 0xFF;
     hugeFormat[18] = 0xFF;
     hugeFormat[19] = 0xFF;
+    const std::string unplayable = "not a sound that can be played: ";
     const std::vector<Case> cases = {
-        {"empty file", {}},
-        {"not a WAV", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', ' ', 'f', 'i', 'l', 'e'}},
-        {"RIFF without fmt", noFormat},
-        {"fmt chunk larger than the file", hugeFormat},
-        {"unknown format tag", makeWav(0x1234, 1, 22050, 16, randomSamples(64))},
-        {"no channels", makeWav(1, 0, 22050, 16, randomSamples(64))},
-        {"rate 0", makeWav(1, 1, 0, 16, randomSamples(64))},
-        {"cut in the header", std::vector<std::uint8_t>(20, 'R')},
+        {"empty file", {}, "the file is empty"},
+        {"not a WAV", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', ' ', 'f', 'i', 'l', 'e'}, unplayable},
+        {"RIFF without fmt", noFormat, unplayable},
+        {"fmt chunk larger than the file", hugeFormat, unplayable},
+        {"unknown format tag", makeWav(0x1234, 1, 22050, 16, randomSamples(64)), unplayable},
+        {"no channels", makeWav(1, 0, 22050, 16, randomSamples(64)), unplayable},
+        {"rate 0", makeWav(1, 1, 0, 16, randomSamples(64)), unplayable},
+        {"cut in the header", std::vector<std::uint8_t>(20, 'R'), unplayable},
     };
+    const std::string start = "tessellor: ding.wav: ";
+    const std::string end = " (the alert beep sounds instead)\n";
     int expected = 0;
+    // Played twice: said once.
+    testing::internal::CaptureStderr();
     playDingSound();
-    EXPECT_EQ(gBeeps, ++expected) << "missing file";
+    playDingSound();
+    expected += 2;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              start + "cannot read the file: No such file or directory" + end);
+    EXPECT_EQ(gBeeps, expected) << "missing file";
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(replaceFile("ding.wav", c.file));
+        testing::internal::CaptureStderr();
         playDingSound();
-        EXPECT_EQ(gBeeps, ++expected) << c.name;
+        const std::string line = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gBeeps, ++expected);
+        if (c.reason != unplayable) {
+            EXPECT_EQ(line, start + c.reason + end);
+            continue;
+        }
+        // SDL's own words, whatever they are, follow on the same line.
+        EXPECT_EQ(line.rfind(start + c.reason, 0), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        ASSERT_GT(line.size(), (start + c.reason + end).size()) << line;
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
     }
-    ASSERT_TRUE(deleteFile("ding.wav"));
-    ASSERT_EQ(mkdir("ding.wav", 0755), 0);
+    ASSERT_TRUE(replaceFile("ding.wav", makeWav(1, 1, 22050, 16, randomSamples(64))));
+    testing::internal::CaptureStderr();
     playDingSound();
+    // SDL's disk driver announces itself; the editor says nothing.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("tessellor:"), std::string::npos);
+    EXPECT_EQ(gBeeps, expected) << "a ding that plays";
+
+    std::filesystem::remove("ding.wav");
+    ASSERT_EQ(mkdir("ding.wav", 0755), 0);
+    testing::internal::CaptureStderr();
+    playDingSound();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), start + "cannot read the file: Is a directory" + end);
     EXPECT_EQ(gBeeps, ++expected) << "a folder named ding.wav";
 }
 
