@@ -293,7 +293,7 @@ TEST_F(MapFileLoad, SaveThenLoadGivesTheMapBackUnderTheGivenPath)
     // Another map is open, mid-square, when the file comes back.
     ASSERT_TRUE(createNewMap("other", 20, 20));
     gDocument.squareDirtyRect = CellRect{3, 4, 5, 6};
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     ASSERT_TRUE(loadMapFile("first.bin"));
 
     MapDocument expected = saved;
@@ -310,7 +310,7 @@ TEST_F(MapFileLoad, UnreadableOrRefusedFileShowsTheMessageAndChangesNothing)
     for (const std::string path : {"missing.map", "folder.map", "huge.map", ""}) {
         SCOPED_TRACE(path);
         gDocument = sentinelMap();
-        gDocumentState = DocumentState::Modified;
+        markDocumentEdited();
         expectMessageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok, MessageAnswer::Ok);
         EXPECT_FALSE(loadMapFile(path));
         EXPECT_EQ(checkPrompts(), 0);
