@@ -42,10 +42,7 @@ bool makeZeroGrid(TileGrid& grid, int width, int height)
 bool createNewMap(const std::string& name, int width, int height)
 {
     TileGrid tiles;
-    TileGrid backup;
-    TileGrid preview;
-    if (!makeZeroGrid(tiles, width, height) || !makeZeroGrid(backup, width, height) ||
-        !makeZeroGrid(preview, width, height)) {
+    if (!makeZeroGrid(tiles, width, height)) {
         return false;
     }
     gState = DocumentState::Saved;
@@ -54,8 +51,6 @@ bool createNewMap(const std::string& name, int width, int height)
     gDocument.width = width;
     gDocument.height = height;
     gDocument.tiles = std::move(tiles);
-    gDocument.backup = std::move(backup);
-    gDocument.preview = std::move(preview);
     clearEditHistory();
     return true;
 }

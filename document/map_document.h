@@ -1,5 +1,5 @@
 #pragma once
-// The one open map: its name, file, size, tile grids and lifecycle state.
+// The one open map: its name, file, size, tile grid and lifecycle state.
 
 #include <cstdint>
 #include <string>
@@ -29,10 +29,7 @@ struct MapDocument {
     std::string path;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    CellRect squareDirtyRect;
     TileGrid tiles;
-    TileGrid backup;
-    TileGrid preview;
 };
 
 enum class DocumentState { NoMap = 0, Modified = 1, Saved = 2 };

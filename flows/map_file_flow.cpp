@@ -27,8 +27,6 @@ bool loadMapFile(const std::string& path)
         return false;
     }
     loaded.path = path;
-    // Only the square tool moves its dirty rectangle; loading keeps it.
-    loaded.squareDirtyRect = gDocument.squareDirtyRect;
     openDocument(std::move(loaded));
     return true;
 }
