@@ -27,6 +27,9 @@ struct CellRect {
 struct MapDocument {
     std::string name;  // Windows-1252 bytes
     std::string path;
+    // The size as the file gives it, which is written back and exported as
+    // it is. It is the size of `tiles` except when a side of 0 or less leaves
+    // the map without cells: `tiles` is then 0 x 0.
     std::int32_t width = 0;
     std::int32_t height = 0;
     TileGrid tiles;
