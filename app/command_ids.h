@@ -19,4 +19,8 @@ enum CommandId : int {
     kCommandZoom1 = 19,
     kCommandZoom2 = 20,
     kCommandZoom3 = 21,
+    // Commands of the keyboard alone.
+    kCommandUndo = 30,
+    kCommandRedo = 31,
+    kCommandLeaveStamp = 32,
 };

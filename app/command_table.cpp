@@ -25,6 +25,10 @@ constexpr CommandInfo kCommands[] = {
     {kCommandGrid, "Tools", "Grid", "Grid", "grid", Toggle, WithMap, true},
     {kCommandScreenshot, "Tools", "Screenshot", "Screenshot", "screenshot", Push, WithMap, false},
     {kCommandAbout, "Help", "About...", "", "about", None, Always, false},
+    // The guide, the manual page and the --help text list these keys.
+    {kCommandUndo, "", "", "", "", None, WithMap, false, {"Ctrl+Z"}},
+    {kCommandRedo, "", "", "", "", None, WithMap, false, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+    {kCommandLeaveStamp, "", "", "", "", None, WithMap, false, {"Escape"}},
 };
 
 const std::vector<std::uint8_t> kNoIcon;

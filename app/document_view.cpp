@@ -2,7 +2,6 @@
 
 #include "app/command_table.h"
 #include "app/ui_ids.h"
-#include "document/edit_history.h"
 #include "document/recovery_keeper.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -119,8 +118,7 @@ void closeDocumentView()
     destroyScroller(kPaletteScroller);
     releasePaletteSurface();
     destroyScroller(kMapScroller);
-    gDocumentState = DocumentState::NoMap;
-    clearEditHistory();
+    closeDocument();
     // The map's changes are discarded, or saved already: its copy goes now,
     // before another map is opened beside it.
     dropRecoveryCopy();

@@ -31,7 +31,15 @@ constexpr int kIdleSleepMilliseconds = 10;
 // an activation means that it is up (menus and buttons take a release).
 bool gLeftHeldOnMap = false;
 
-// Runs the command of a menu item or toolbar button.
+// Escape also gives up a stamp being taken, and takes its outline off the map.
+void leaveStampAndShow()
+{
+    if (leaveStamp()) {
+        showMapView(false);
+    }
+}
+
+// Runs the command of a menu item, toolbar button or key shortcut.
 void dispatchCommand(int commandId)
 {
     switch (commandId) {
@@ -52,26 +60,21 @@ void dispatchCommand(int commandId)
     case kCommandZoom1: selectZoom(1); break;
     case kCommandZoom2: selectZoom(2); break;
     case kCommandZoom3: selectZoom(3); break;
+    case kCommandUndo: undoEdit(); break;
+    case kCommandRedo: redoEdit(); break;
+    case kCommandLeaveStamp: leaveStampAndShow(); break;
     default: break;
     }
 }
 
-// Undo, redo and leaving the stamp (Escape) from the keyboard: only with a
-// map open, and never while the left button is held on it (a stroke in
-// progress). Escape also gives up a stamp being taken, and takes its outline
-// off the map.
-void runShortcut(int shortcutId)
+// The command of a key shortcut: only with a map open, and never while the
+// left button is held on it (a stroke in progress).
+void runKeyCommand(int commandId)
 {
     if (gDocumentState == DocumentState::NoMap || gEditor.strokeActive || gLeftHeldOnMap) {
         return;
     }
-    if (shortcutId == kUndoShortcut) {
-        undoEdit();
-    } else if (shortcutId == kRedoShortcut) {
-        redoEdit();
-    } else if (shortcutId == kLeaveStampShortcut && leaveStamp()) {
-        showMapView(false);
-    }
+    dispatchCommand(commandId);
 }
 
 // An event of the map canvas. A tile picked from the map is shown on the
@@ -123,7 +126,7 @@ void handleEvent(const Event& event)
         dispatchCommand(event.commandId);
         break;
     case EventKind::Shortcut:
-        runShortcut(event.shortcutId);
+        runKeyCommand(event.shortcutId);
         break;
     case EventKind::Widget:
         if (event.widget == kMapCanvas) {

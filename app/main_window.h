@@ -1,11 +1,11 @@
 #pragma once
-// Start-up and shutdown of the editor.
+// The editor's life: start-up with its main window, and shutdown.
 
 // The program's entry: initial state, main window, event loop, shutdown.
 // Returns exit code 0; "--help" and "--version" as the first argument are
-// answered without a window. Ended by SIGTERM, SIGINT or SIGHUP, it writes a
-// Modified map to its recovery copy first and ends by that signal; ended by
-// the toolkit when the display is lost, it writes that copy on the way out.
+// answered without a window (command_line.h), with 1 when the answer cannot
+// be written. Ended from outside, it writes a Modified map to its recovery
+// copy first (final_copy.h).
 int runEditor(int argc, char** argv);
 
 // Builds the main window with its menus, toolbar and icons, and loads the

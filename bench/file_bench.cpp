@@ -251,7 +251,7 @@ void measureRecoveryCopy(benchmark::State& state, int rows)
         return;
     }
     gDocument.path = scratchPath("recovery.map");
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     // The first copy chooses the copy's name and makes the buffers.
     queueRecoveryCopy();
     finishRecoveryWrites();
@@ -288,7 +288,7 @@ void measureRecoveryCopy(benchmark::State& state, int rows)
         state.SkipWithError("the recovery copy does not hold the map");
     }
     dropRecoveryCopy();
-    gDocumentState = DocumentState::Saved;
+    markDocumentSaved(gDocument.path);
 }
 
 // After a pen stroke across 32 rows: what a pause in painting costs.

@@ -17,9 +17,10 @@ bool startEditorWithMap(int& argc, char** argv, const char* probeName)
     }
     const std::string mapPath = argv[1];
     resetEditorState();
-    gDocumentState = DocumentState::NoMap;
+    closeDocument();
     resetEventLoop();
-    if (!initGui(argc, argv) || !buildMainWindow()) {
+    initGui(argc, argv);
+    if (!buildMainWindow()) {
         std::fprintf(stderr, "the editor did not start (is tiles/tiles.bmp here?)\n");
         shutDown();
         return false;

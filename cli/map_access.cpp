@@ -57,7 +57,7 @@ bool readMap(const std::string& path, MapDocument& document, MapReadInfo& info)
     if (!mapMapFile(path, file)) {
         return false;
     }
-    const Result decoded = decodeMapCells(file.data, file.size, document, &info);
+    const Result decoded = decodeMapFile(file.data, file.size, document, &info);
     releaseMapFile(file);
     if (!decoded) {
         fail(path, decoded.reason);

@@ -87,15 +87,15 @@ void keepChanges(std::size_t count)
 }
 
 // Drops the oldest steps, a block's worth of changes or a little more, keeping
-// the step being made whole; false when there is no older step to drop.
+// the step being made whole; false when there is no older step to drop. Only
+// a change being recorded makes room, so a step is always being made here.
 bool dropOldestSteps()
 {
-    const std::size_t keepFrom = gStepOpen ? gOpenStart : gDone;
     std::size_t cut = std::min(kBlockChanges, gCount);
-    while (cut < keepFrom && !changeAt(cut).startsStep) {
+    while (cut < gOpenStart && !changeAt(cut).startsStep) {
         ++cut;
     }
-    cut = std::min(cut, keepFrom);
+    cut = std::min(cut, gOpenStart);
     if (cut == 0) {
         return false;
     }
@@ -104,7 +104,7 @@ bool dropOldestSteps()
     gFirstOffset = (gFirstOffset + cut) % kBlockChanges;
     gCount -= cut;
     gDone -= cut;
-    gOpenStart -= std::min(gOpenStart, cut);
+    gOpenStart -= cut;
     if (gSaved && *gSaved < cut) {
         gSaved.reset();
     } else if (gSaved) {
@@ -181,7 +181,7 @@ void recordChange(int x, int y, std::int32_t before, std::int32_t after)
 // Saved exactly at the point that matches the file.
 void updateDocumentState()
 {
-    gDocumentState = gSaved && *gSaved == gDone ? DocumentState::Saved : DocumentState::Modified;
+    markDocumentStepTaken(gSaved && *gSaved == gDone);
 }
 
 }  // namespace

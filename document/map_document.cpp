@@ -1,11 +1,18 @@
 #include "document/map_document.h"
 
 #include <new>
+#include <utility>
 
 #include "document/edit_history.h"
 
+namespace {
+
+DocumentState gState = DocumentState::NoMap;
+
+}  // namespace
+
 MapDocument gDocument;
-DocumentState gDocumentState = DocumentState::NoMap;
+const DocumentState& gDocumentState = gState;
 
 bool isOnMap(const MapDocument& document, int x, int y)
 {
@@ -35,22 +42,47 @@ bool makeZeroGrid(TileGrid& grid, int width, int height)
 bool createNewMap(const std::string& name, int width, int height)
 {
     TileGrid tiles;
-    TileGrid backup;
-    TileGrid preview;
-    if (!makeZeroGrid(tiles, width, height) || !makeZeroGrid(backup, width, height) ||
-        !makeZeroGrid(preview, width, height)) {
+    if (!makeZeroGrid(tiles, width, height)) {
         return false;
     }
-    gDocumentState = DocumentState::Saved;
+    gState = DocumentState::Saved;
     gDocument.name = name;
     gDocument.path.clear();
     gDocument.width = width;
     gDocument.height = height;
     gDocument.tiles = std::move(tiles);
-    gDocument.backup = std::move(backup);
-    gDocument.preview = std::move(preview);
     clearEditHistory();
     return true;
+}
+
+void openDocument(MapDocument loaded)
+{
+    gDocument = std::move(loaded);
+    gState = DocumentState::Saved;
+    clearEditHistory();
+}
+
+void markDocumentEdited()
+{
+    gState = DocumentState::Modified;
+}
+
+void markDocumentSaved(const std::string& path)
+{
+    gDocument.path = path;
+    gState = DocumentState::Saved;
+    markHistorySaved();
+}
+
+void markDocumentStepTaken(bool matchesFile)
+{
+    gState = matchesFile ? DocumentState::Saved : DocumentState::Modified;
+}
+
+void closeDocument()
+{
+    gState = DocumentState::NoMap;
+    clearEditHistory();
 }
 
 void copyGrid(const TileGrid& source, TileGrid& destination)

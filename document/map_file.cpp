@@ -91,8 +91,8 @@ std::uint64_t cellCount(std::int32_t width, std::int32_t height)
 
 }  // namespace
 
-Result decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                      MapReadInfo* info)
+Result decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
+                     MapReadInfo* info)
 {
     std::size_t nameLength = 0;
     ByteReader reader{data, size, nameLineEnd(data, size, nameLength)};
@@ -128,29 +128,6 @@ Result decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& d
     document.width = width;
     document.height = height;
     document.tiles = std::move(tiles);
-    document.backup = TileGrid{};
-    document.preview = TileGrid{};
-    return {};
-}
-
-Result decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                     MapReadInfo* info)
-{
-    MapDocument decoded;
-    if (Result cells = decodeMapCells(data, size, decoded, info); !cells) {
-        return cells;
-    }
-    const TileGrid& tiles = decoded.tiles;
-    if (!makeZeroGrid(decoded.backup, tiles.width, tiles.height) ||
-        !makeZeroGrid(decoded.preview, tiles.width, tiles.height)) {
-        return refuse(kNoMemory);
-    }
-    document.name = std::move(decoded.name);
-    document.width = decoded.width;
-    document.height = decoded.height;
-    document.tiles = std::move(decoded.tiles);
-    document.backup = std::move(decoded.backup);
-    document.preview = std::move(decoded.preview);
     return {};
 }
 

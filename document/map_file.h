@@ -19,17 +19,11 @@ struct MapReadInfo {
 };
 
 // Decodes a ".map" file's bytes into `document` (name, width, height, tiles;
-// backup and preview zero grids; path untouched). Missing bytes read as 0 and
-// trailing bytes are ignored. Fails, with `document` unchanged and a reason
-// that starts with ".map: ", only for a size beyond kMaxMapSide or memory
-// that cannot be had.
+// path untouched). Missing bytes read as 0 and trailing bytes are ignored.
+// Fails, with `document` unchanged and a reason that starts with ".map: ",
+// only for a size beyond kMaxMapSide or memory that cannot be had.
 Result decodeMapFile(const std::uint8_t* data, std::size_t size, MapDocument& document,
                      MapReadInfo* info = nullptr);
-// What decodeMapFile decodes but the scratch grids: name, width, height and
-// tiles, with backup and preview left empty; for readers that only look at
-// the map, such as the converter.
-Result decodeMapCells(const std::uint8_t* data, std::size_t size, MapDocument& document,
-                      MapReadInfo* info = nullptr);
 std::vector<std::uint8_t> encodeMapFile(const MapDocument& document);
 
 // The file's bytes with its name line replaced by `name` and CR LF; every byte

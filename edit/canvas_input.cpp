@@ -48,7 +48,7 @@ void pickTile(int x, int y)
 // replace a tile everywhere, which its first step does alone.
 int strokeStep(const CanvasEvent& event, int x, int y)
 {
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     updateCellStatus();
     const bool first = !gEditor.strokeActive;
     gEditor.strokeActive = true;

@@ -1,6 +1,7 @@
 #include "edit/pen_square.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "document/edit_history.h"
@@ -9,6 +10,8 @@
 #include "edit/stamp.h"
 #include "edit/view_refresh.h"
 #include "render/map_image.h"
+
+SquareScratch gSquare;
 
 namespace {
 
@@ -23,8 +26,7 @@ bool squarePending()
 {
     const Cell anchor = gEditor.squareAnchor;
     return anchor != kNoSquareAnchor && isOnMap(gDocument, anchor.x, anchor.y) &&
-           sameSize(gDocument.backup, gDocument.tiles) &&
-           sameSize(gDocument.preview, gDocument.tiles);
+           sameSize(gSquare.backup, gDocument.tiles) && sameSize(gSquare.preview, gDocument.tiles);
 }
 
 bool inside(const CellRect& rect, int x, int y)
@@ -47,7 +49,7 @@ int applyPen(int x, int y)
 
 // One preview step. The drag's first step copies the map into `backup` and
 // `preview`; from then on nothing writes the map until the square is
-// committed, so `preview` differs from it only inside squareDirtyRect, and
+// committed, so `preview` differs from it only inside the dirty rectangle, and
 // each step redoes just that rectangle. The map itself is never written here:
 // the picture shows `preview` because the two grids trade places while its
 // cells are drawn (drawCell draws `tiles`).
@@ -57,12 +59,18 @@ int dragSquare(int x, int y)
     if (!isOnMap(map, x, y)) {
         return 0;
     }
-    CellRect& dirty = map.squareDirtyRect;
+    CellRect& dirty = gSquare.dirty;
     if (!squarePending()) {
+        // Without the memory for the scratch grids no square starts.
+        try {
+            copyGrid(map.tiles, gSquare.backup);
+            copyGrid(map.tiles, gSquare.preview);
+        } catch (const std::bad_alloc&) {
+            gSquare = SquareScratch{};
+            return 0;
+        }
         gEditor.squareAnchor = Cell{x, y};
         dirty = CellRect{x, x, y, y};
-        copyGrid(map.tiles, map.backup);
-        copyGrid(map.tiles, map.preview);
     }
     const Cell anchor = gEditor.squareAnchor;
     const CellRect square{std::min(anchor.x, x), std::max(anchor.x, x), std::min(anchor.y, y),
@@ -74,36 +82,36 @@ int dragSquare(int x, int y)
 
     for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
         for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            map.preview.at(cx, cy) = inside(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
+            gSquare.preview.at(cx, cy) = inside(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
         }
     }
-    std::swap(map.tiles, map.preview);
+    std::swap(map.tiles, gSquare.preview);
     int drawn = 0;
     for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
         for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
             drawn += drawCell(cx, cy) ? 1 : 0;
         }
     }
-    std::swap(map.tiles, map.preview);
+    std::swap(map.tiles, gSquare.preview);
     showMapView(true);
     return drawn;
 }
 
-// Writes the pending square into the map. Outside squareDirtyRect `preview`
+// Writes the pending square into the map. Outside the dirty rectangle `preview`
 // equals `tiles`, so writing that rectangle is copying the whole grid.
 void commitSquare()
 {
     const bool pending = squarePending();
-    const CellRect dirty = gDocument.squareDirtyRect;
+    const CellRect dirty = gSquare.dirty;
     gEditor.squareAnchor = kNoSquareAnchor;
-    gDocument.squareDirtyRect = CellRect{};
+    gSquare.dirty = CellRect{};
     if (!pending || !isOnMap(gDocument, dirty.xMin, dirty.yMin) ||
         !isOnMap(gDocument, dirty.xMax, dirty.yMax)) {
         return;
     }
     for (int x = dirty.xMin; x <= dirty.xMax; ++x) {
         for (int y = dirty.yMin; y <= dirty.yMax; ++y) {
-            writeTile(x, y, gDocument.preview.at(x, y));
+            writeTile(x, y, gSquare.preview.at(x, y));
         }
     }
 }
@@ -111,5 +119,5 @@ void commitSquare()
 void discardPendingSquare()
 {
     gEditor.squareAnchor = kNoSquareAnchor;
-    gDocument.squareDirtyRect = CellRect{};
+    gSquare.dirty = CellRect{};
 }

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/edit_history.h"
+#include "document/map_document.h"
 #include "document/map_file.h"
 #include "document/recovery_copy.h"
 #include "flows/file_outcome.h"
@@ -27,11 +27,7 @@ bool loadMapFile(const std::string& path)
         return false;
     }
     loaded.path = path;
-    // Only the square tool moves its dirty rectangle; loading keeps it.
-    loaded.squareDirtyRect = gDocument.squareDirtyRect;
-    gDocument = std::move(loaded);
-    gDocumentState = DocumentState::Saved;
-    clearEditHistory();
+    openDocument(std::move(loaded));
     return true;
 }
 
@@ -43,9 +39,7 @@ void saveMapFile(const std::string& path)
                           "Can't save map !")) {
         return;
     }
-    gDocument.path = path;
-    gDocumentState = DocumentState::Saved;
-    markHistorySaved();
+    markDocumentSaved(path);
 }
 
 void saveMapAs()

@@ -60,11 +60,6 @@ void checkGrids(const MapDocument& map)
     fuzzCheck(map.tiles.width == (hasCells ? map.width : 0) && map.tiles.height == (hasCells ? map.height : 0),
               "the grid does not have the map's size");
     fuzzCheck(map.tiles.cells.size() == cellCount(map.tiles), "the grid holds the wrong number of cells");
-    for (const TileGrid* scratch : {&map.backup, &map.preview}) {
-        fuzzCheck(scratch->width == map.tiles.width && scratch->height == map.tiles.height &&
-                      std::all_of(scratch->cells.begin(), scratch->cells.end(), [](std::int32_t c) { return c == 0; }),
-                  "a scratch grid is not a zero grid of the map's size");
-    }
 }
 
 // Writing the map and reading the file back gives the same map; a file that
@@ -147,26 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapDocument map;
     map.path = "kept.map";
     MapReadInfo info;
-    MapDocument cellsOnly;
-    MapReadInfo cellsInfo;
-    const Result cellsDecoded = decodeMapCells(data, size, cellsOnly, &cellsInfo);
     if (const Result decoded = decodeMapFile(data, size, map, &info); !decoded) {
         fuzzCheck(map.path == "kept.map" && map.name.empty() && map.width == 0 && map.tiles.cells.empty(),
                   "a refused file changed the document");
         fuzzCheck(decoded.reason.rfind(".map: ", 0) == 0 && decoded.reason.size() > 6,
                   "a refused file gave no reason");
-        fuzzCheck(!cellsDecoded && cellsDecoded.reason == decoded.reason,
-                  "the converter's reader takes a refused file");
         return 0;
     }
     fuzzCheck(map.path == "kept.map", "decoding changed the path");
-    // The converter's reader gives the same map, without the scratch grids.
-    fuzzCheck(cellsDecoded && cellsOnly.name == map.name && cellsOnly.width == map.width &&
-                  cellsOnly.height == map.height && cellsOnly.tiles.cells == map.tiles.cells &&
-                  cellsOnly.backup.cells.empty() && cellsOnly.preview.cells.empty() &&
-                  cellsInfo.shorterThanAnnounced == info.shorterThanAnnounced &&
-                  cellsInfo.longerThanAnnounced == info.longerThanAnnounced,
-              "the converter's reader reads the file differently");
     checkGrids(map);
     const std::uint64_t cells = cellCount(map.tiles);
     if (cells <= kMaxWrittenCells) {

@@ -42,10 +42,11 @@ struct WindowSize {
 
 using ScrollerId = int;
 
-// Starts the toolkit and installs the UI backend of ui.h. When the toolkit
-// cannot open the display, prints one line naming it on standard error and
-// ends the process with exit code 1 (the toolkit gives no way back).
-bool initGui(int& argc, char** argv);
+// Starts the toolkit and installs the UI backend of ui.h; nothing when it
+// runs already. When the toolkit cannot open the display, prints one line
+// naming it on standard error and ends the process with exit code 1 (the
+// toolkit gives no way back), so a return means the toolkit runs.
+void initGui(int& argc, char** argv);
 // Releases every window and widget and stops the toolkit.
 void shutDownGui();
 

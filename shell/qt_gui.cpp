@@ -152,10 +152,10 @@ void postWidgetEvent(WindowId window, WidgetId widget, WidgetEventType type)
     postEvent(event);
 }
 
-bool initGui(int& argc, char** argv)
+void initGui(int& argc, char** argv)
 {
     if (gGui.app != nullptr) {
-        return true;
+        return;
     }
     // QApplication keeps a reference to the count for its whole life.
     gGui.argc = argc;
@@ -172,7 +172,6 @@ bool initGui(int& argc, char** argv)
     }
     QApplication::setQuitOnLastWindowClosed(false);
     installUiBackend(&kQtBackend);
-    return true;
 }
 
 void shutDownGui()

@@ -84,7 +84,7 @@ void EditorTest::SetUp()
     std::filesystem::current_path(root);
     writeTestTileSheet("tiles/tiles.bmp");
     gDocument = MapDocument{};
-    gDocumentState = DocumentState::NoMap;
+    closeDocument();
     resetEditorState();
     resetEventLoop();
     startUiScript();
@@ -115,7 +115,7 @@ void EditorTest::startEditor(const std::string& mapPath)
     static char programName[] = "tessellor";
     static char* arguments[] = {programName, nullptr};
     int argumentCount = 1;
-    ASSERT_TRUE(initGui(argumentCount, arguments));
+    initGui(argumentCount, arguments);
     editorStarted_ = true;
     ASSERT_TRUE(buildMainWindow());
     openCommandLineMap(mapPath);

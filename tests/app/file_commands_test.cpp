@@ -158,7 +158,7 @@ TEST_F(FileCommandTest, NewAnsweredYesSavesThenCreatesTheTypedMap)
     EXPECT_FALSE(menuItemEnabled(kCommandSave));
 
     // Save on a map that has no file yet asks for a name.
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map", (root / "map/forest").string());
     sendCommand(kCommandSave);
     EXPECT_EQ(gDocument.path, (root / "map/forest.map").string());

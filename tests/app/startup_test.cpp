@@ -168,7 +168,7 @@ TEST_F(EditorTest, FinalQuestionOnANeverSavedMapShowsSaveAsAndCancellingKeepsThe
     writeMap("map/a.map", "a", 12, 8);
     startEditor("map/a.map");
     gDocument.path.clear();
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     expectMessageBox("Error", "Current map isn't saved. Do it now ?", MessageButtons::YesNo,
                      MessageAnswer::Yes);
     expectSaveDialog("Save as...", "map\\", "Carte (*.map)|*.map", "");

@@ -100,7 +100,7 @@ protected:
         ASSERT_TRUE(createNewMap("m", 12, 8));
         gDocument.tiles.at(2, 3) = -45;
         gDocument.path = "own.map";
-        gDocumentState = DocumentState::Modified;
+        markDocumentEdited();
     }
 
     void TearDown() override

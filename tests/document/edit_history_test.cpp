@@ -44,7 +44,7 @@ protected:
     {
         failNextAllocationOf(0);
         gDocument = MapDocument{};
-        gDocumentState = DocumentState::NoMap;
+        closeDocument();
         clearEditHistory();
     }
 };
@@ -59,7 +59,7 @@ TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestStepsAndKeepsTheNewe
         paintWholeMap(tile);
         EXPECT_LE(editHistoryBytes(), kEditHistoryLimitBytes) << "after step " << tile;
     }
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
 
     // The newest steps come back one by one, each whole; the oldest are gone,
     // and with them the state that matched the file.
@@ -78,6 +78,53 @@ TEST_F(EditHistoryTest, PastItsLimitTheHistoryDropsTheOldestStepsAndKeepsTheNewe
     EXPECT_TRUE(wholeMapIs(kSteps));
 }
 
+// Steps of odd sizes, so that the oldest leave in the middle of a block, and a
+// save between them that stays inside what is kept: the point that matches
+// the file moves with the steps dropped before it, and undo lands on it.
+TEST_F(EditHistoryTest, TrimmingKeepsThePointThatMatchesTheFile)
+{
+    ASSERT_TRUE(createNewMap("big", kSide, kSide));
+    // Step i writes tile i + 1 into the first sizes[i] cells, every one of
+    // them a change. The first four fit the limit together; the save follows
+    // them, and the steps after it drop the first three.
+    const std::vector<int> sizes = {1'000'003, 999'999, 1'048'575, 1'000'001, 1'048'573,
+                                    1'048'571, 777'777, 1'031'113, 1'021};
+    constexpr int kSavedAfter = 4;
+    constexpr int kDropped = 3;
+    auto expectedAfter = [&sizes](int steps) {
+        std::vector<std::int32_t> cells(static_cast<std::size_t>(kSide) * kSide, 0);
+        for (int i = 0; i < steps; ++i) {
+            std::fill_n(cells.begin(), sizes[static_cast<std::size_t>(i)], i + 1);
+        }
+        return cells;
+    };
+    for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+        for (int cell = 0; cell < sizes[static_cast<std::size_t>(i)]; ++cell) {
+            writeTile(cell % kSide, cell / kSide, i + 1);
+        }
+        endEditStep();
+        markDocumentEdited();
+        if (i + 1 == kSavedAfter) {
+            markDocumentSaved("big.map");
+        }
+    }
+    ASSERT_LE(editHistoryBytes(), kEditHistoryLimitBytes);
+
+    int steps = static_cast<int>(sizes.size());
+    while (!undoEditStep().empty()) {
+        --steps;
+        ASSERT_EQ(gDocument.tiles.cells, expectedAfter(steps)) << "undone to step " << steps;
+        EXPECT_EQ(gDocumentState, steps == kSavedAfter ? DocumentState::Saved : DocumentState::Modified)
+            << "undone to step " << steps;
+    }
+    EXPECT_EQ(steps, kDropped) << "the steps dropped";
+    ASSERT_FALSE(redoEditStep().empty());
+    EXPECT_EQ(gDocumentState, DocumentState::Saved);
+    EXPECT_EQ(gDocument.tiles.cells, expectedAfter(kSavedAfter));
+    ASSERT_FALSE(redoEditStep().empty());
+    EXPECT_EQ(gDocumentState, DocumentState::Modified);
+}
+
 TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
 {
     ASSERT_TRUE(createNewMap("small", 12, 8));
@@ -90,7 +137,7 @@ TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
     writeTile(1, 0, 2);
     writeTile(2, 0, 2);
     endEditStep();
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     EXPECT_EQ(gDocument.tiles.at(1, 0), 2);
     EXPECT_EQ(gDocument.tiles.at(2, 0), 2);
     EXPECT_TRUE(undoEditStep().empty());
@@ -111,7 +158,6 @@ TEST_F(EditHistoryTest, AStepThatCannotBeRecordedLeavesNothingToUndo)
 TEST_F(EditHistoryTest, RowChangeCountsNameEveryRowChangedSinceAMoment)
 {
     ASSERT_TRUE(createNewMap("m", 12, 8));
-    gDocumentState = DocumentState::Saved;
     std::vector<std::int32_t> copy = gDocument.tiles.cells;
     std::uint64_t copiedAt = mapChangeCount();
     auto catchUp = [&copy, &copiedAt] {

@@ -40,20 +40,16 @@ MapDocument makeMap(const std::string& name, int width, int height)
     map.width = width;
     map.height = height;
     EXPECT_TRUE(makeZeroGrid(map.tiles, width, height));
-    EXPECT_TRUE(makeZeroGrid(map.backup, width, height));
-    EXPECT_TRUE(makeZeroGrid(map.preview, width, height));
     return map;
 }
 
-// An open map with a path, a dirty rectangle and cells, to tell whether an
-// operation touched the document.
+// An open map with a path and cells, to tell whether an operation touched the
+// document.
 MapDocument sentinelMap()
 {
     MapDocument map = makeMap("keep", 3, 1);
     map.path = "keep.map";
-    map.squareDirtyRect = CellRect{1, 2, 0, 0};
     map.tiles.cells = {7, -8, 9};
-    map.backup.cells = {1, 1, 1};
     return map;
 }
 
@@ -70,23 +66,7 @@ void expectSameDocument(const MapDocument& actual, const MapDocument& expected)
     EXPECT_EQ(actual.path, expected.path);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
-    EXPECT_EQ(actual.squareDirtyRect.xMin, expected.squareDirtyRect.xMin);
-    EXPECT_EQ(actual.squareDirtyRect.xMax, expected.squareDirtyRect.xMax);
-    EXPECT_EQ(actual.squareDirtyRect.yMin, expected.squareDirtyRect.yMin);
-    EXPECT_EQ(actual.squareDirtyRect.yMax, expected.squareDirtyRect.yMax);
     expectSameGrid(actual.tiles, expected.tiles);
-    expectSameGrid(actual.backup, expected.backup);
-    expectSameGrid(actual.preview, expected.preview);
-}
-
-// The decoded map must have zero scratch grids of the tile grid's size.
-void expectZeroScratchGrids(const MapDocument& map)
-{
-    for (const TileGrid* grid : {&map.backup, &map.preview}) {
-        EXPECT_EQ(grid->width, map.tiles.width);
-        EXPECT_EQ(grid->height, map.tiles.height);
-        EXPECT_EQ(grid->cells, std::vector<std::int32_t>(map.tiles.cells.size(), 0));
-    }
 }
 
 TEST(MapFileCodec, LayoutOfA12By8MapWithAFourByteName)
@@ -209,26 +189,9 @@ TEST(MapFileCodec, DecodesEveryNameEndingAndDamagedFile)
         EXPECT_EQ(map.tiles.width, hasCells ? c.width : 0);
         EXPECT_EQ(map.tiles.height, hasCells ? c.height : 0);
         EXPECT_EQ(map.tiles.cells, c.cells);
-        expectZeroScratchGrids(map);
         EXPECT_EQ(map.path, "keep.map");
-        EXPECT_EQ(map.squareDirtyRect.xMax, 2);
         EXPECT_EQ(info.shorterThanAnnounced, c.shorter);
         EXPECT_EQ(info.longerThanAnnounced, c.longer);
-
-        // The converter's reader gives the same map without the scratch grids.
-        MapDocument cellsOnly = sentinelMap();
-        MapReadInfo cellsInfo;
-        ASSERT_TRUE(decodeMapCells(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(),
-                                   cellsOnly, &cellsInfo));
-        EXPECT_EQ(cellsOnly.name, c.name);
-        EXPECT_EQ(cellsOnly.width, c.width);
-        EXPECT_EQ(cellsOnly.height, c.height);
-        expectSameGrid(cellsOnly.tiles, map.tiles);
-        expectSameGrid(cellsOnly.backup, TileGrid{});
-        expectSameGrid(cellsOnly.preview, TileGrid{});
-        EXPECT_EQ(cellsOnly.path, "keep.map");
-        EXPECT_EQ(cellsInfo.shorterThanAnnounced, c.shorter);
-        EXPECT_EQ(cellsInfo.longerThanAnnounced, c.longer);
     }
 }
 
@@ -290,15 +253,13 @@ TEST_F(MapFileLoad, SaveThenLoadGivesTheMapBackUnderTheGivenPath)
     saveMapFile("first.bin");
     ASSERT_EQ(dingsPlayed(), 1);
 
-    // Another map is open, mid-square, when the file comes back.
+    // Another map is open, with changes, when the file comes back.
     ASSERT_TRUE(createNewMap("other", 20, 20));
-    gDocument.squareDirtyRect = CellRect{3, 4, 5, 6};
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     ASSERT_TRUE(loadMapFile("first.bin"));
 
     MapDocument expected = saved;
     expected.path = "first.bin";
-    expected.squareDirtyRect = CellRect{3, 4, 5, 6};
     expectSameDocument(gDocument, expected);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
 }
@@ -310,7 +271,7 @@ TEST_F(MapFileLoad, UnreadableOrRefusedFileShowsTheMessageAndChangesNothing)
     for (const std::string path : {"missing.map", "folder.map", "huge.map", ""}) {
         SCOPED_TRACE(path);
         gDocument = sentinelMap();
-        gDocumentState = DocumentState::Modified;
+        markDocumentEdited();
         expectMessageBox("ReadFile() error", "Can't load map.", MessageButtons::Ok, MessageAnswer::Ok);
         EXPECT_FALSE(loadMapFile(path));
         EXPECT_EQ(checkPrompts(), 0);

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(createNewMap("m", 12, 8));
         gDocument.tiles.at(1, 1) = 5;
         gDocument.tiles.at(11, 7) = -300;
-        gDocumentState = DocumentState::Modified;
+        markDocumentEdited();
     }
 
     void expectSaveAsDialog(const std::string& result)
@@ -50,7 +50,7 @@ TEST_F(MapSave, SaveWithoutAPathAsksForANameThenSavesThereDirectly)
 
     // The next Save replaces that non-empty file without any prompt.
     gDocument.tiles.at(0, 0) = 42;
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
     saveCurrentMap();
     EXPECT_EQ(readFileBytes("map/first.map"), encodedDocument());
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
@@ -84,7 +84,7 @@ TEST_F(MapSave, SaveAsOutcomes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         gDocument.path = "map/own.map";
-        gDocumentState = DocumentState::Modified;
+        markDocumentEdited();
         const std::string& target = c.target;
         if (c.earlierBytes) {
             writeFileBytes(target, *c.earlierBytes);

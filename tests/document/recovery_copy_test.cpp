@@ -97,7 +97,7 @@ TEST_F(RecoveryCopy, HoldsTheUnsavedCellsAndLeavesTheMapsFileAlone)
     writeFileBytes("map/m.map", "the saved map");
     gDocument.tiles.at(3, 2) = 7;
     gDocument.tiles.at(11, 7) = -5;
-    gDocumentState = DocumentState::Modified;
+    markDocumentEdited();
 
     std::string first;
     std::string second;

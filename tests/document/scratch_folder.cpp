@@ -14,7 +14,7 @@ void ScratchFolderTest::SetUp()
     std::filesystem::create_directory(root / "work");
     std::filesystem::current_path(root / "work");
     gDocument = MapDocument{};
-    gDocumentState = DocumentState::NoMap;
+    closeDocument();
     injectWriteFailureAfter(-1);
     startUiScript();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the real editor binary where it needs no window: --help and --version,
-# and a start without a display, which must end with one line on standard
+# also to a full disk, and a start without a display, which must end with one line on standard
 # error naming the display and exit code 1.
 # Usage: editor_without_display.sh EDITOR_BINARY
 set -uo pipefail
@@ -34,6 +34,15 @@ done <<'CASES'
 --help|0|^  Ctrl\+wheel on the map +zoom
 --version|0|^tessellor [0-9]+\.[0-9]+$
 CASES
+
+# An answer that cannot be written (a full disk) fails with its reason.
+for option in --help --version; do
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$editor" "$option" >/dev/full 2>"$work/err")
+  code=$?
+  [ "$code" -eq 1 ] || fail "$option to a full disk: exit code $code"
+  grep -Fxq "tessellor: standard output: cannot write: No space left on device" "$work/err" ||
+    fail "$option to a full disk: standard error $(cat "$work/err")"
+done
 
 # DISPLAY setting | the display named in the message
 while IFS='|' read -r setting named; do

@@ -13,7 +13,7 @@
 void EditTest::SetUp()
 {
     resetEditorState();
-    gDocumentState = DocumentState::NoMap;
+    closeDocument();
     setStatusText("");
     startCanvasMirror();
     showViewOn(kMapCanvas);

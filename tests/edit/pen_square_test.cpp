@@ -7,6 +7,7 @@
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "tests/edit/edit_fixture.h"
+#include "tests/support/allocation_faults.h"
 #include "tests/render/pixel_expectations.h"
 
 namespace {
@@ -61,13 +62,13 @@ protected:
             }
         }
         EXPECT_EQ(gEditor.squareAnchor, anchor);
-        EXPECT_EQ(gDocument.squareDirtyRect.xMin, dirty.xMin);
-        EXPECT_EQ(gDocument.squareDirtyRect.xMax, dirty.xMax);
-        EXPECT_EQ(gDocument.squareDirtyRect.yMin, dirty.yMin);
-        EXPECT_EQ(gDocument.squareDirtyRect.yMax, dirty.yMax);
+        EXPECT_EQ(gSquare.dirty.xMin, dirty.xMin);
+        EXPECT_EQ(gSquare.dirty.xMax, dirty.xMax);
+        EXPECT_EQ(gSquare.dirty.yMin, dirty.yMin);
+        EXPECT_EQ(gSquare.dirty.yMax, dirty.yMax);
         EXPECT_EQ(gridRows(gDocument.tiles), gridRows(original)) << "the map never holds the preview";
-        EXPECT_EQ(gridRows(gDocument.backup), gridRows(original));
-        EXPECT_EQ(gridRows(gDocument.preview), gridRows(withSquare));
+        EXPECT_EQ(gridRows(gSquare.backup), gridRows(original));
+        EXPECT_EQ(gridRows(gSquare.preview), gridRows(withSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
         EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, cell)));
         lastSquare = withSquare;
@@ -75,12 +76,12 @@ protected:
     void expectCommitted()
     {
         EXPECT_EQ(gEditor.squareAnchor, kNoSquareAnchor);
-        EXPECT_EQ(gDocument.squareDirtyRect.xMin, 0);
-        EXPECT_EQ(gDocument.squareDirtyRect.xMax, 0);
-        EXPECT_EQ(gDocument.squareDirtyRect.yMin, 0);
-        EXPECT_EQ(gDocument.squareDirtyRect.yMax, 0);
+        EXPECT_EQ(gSquare.dirty.xMin, 0);
+        EXPECT_EQ(gSquare.dirty.xMax, 0);
+        EXPECT_EQ(gSquare.dirty.yMin, 0);
+        EXPECT_EQ(gSquare.dirty.yMax, 0);
         EXPECT_EQ(gridRows(gDocument.tiles), gridRows(lastSquare));
-        EXPECT_EQ(gridRows(gDocument.preview), gridRows(lastSquare));
+        EXPECT_EQ(gridRows(gSquare.preview), gridRows(lastSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
         EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, false, kNoHoverCell)));
     }
@@ -161,9 +162,9 @@ TEST_F(SquareTest, SquareNeverLeftPendingWritesAnotherMap)
     // Even without the discard, a stale square never writes outside the map
     // nor a preview of another size.
     gEditor.squareAnchor = Cell{9, 6};
-    gDocument.squareDirtyRect = CellRect{9, 11, 6, 7};
+    gSquare.dirty = CellRect{9, 11, 6, 7};
     ASSERT_TRUE(createNewMap("tiny", 3, 2));
-    gDocument.preview = TileGrid{12, 8, std::vector<std::int32_t>(96, 9)};
+    gSquare.preview = TileGrid{12, 8, std::vector<std::int32_t>(96, 9)};
     commitSquare();
     EXPECT_EQ(gridRows(gDocument.tiles), (Rows{{0, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(gEditor.squareAnchor, kNoSquareAnchor);
@@ -176,6 +177,29 @@ TEST_F(SquareTest, SquareNeverLeftPendingWritesAnotherMap)
     EXPECT_EQ(gEditor.squareAnchor, (Cell{1, 1}));
     commitSquare();
     EXPECT_EQ(gridRows(gDocument.tiles), (Rows{{0, 0, 0}, {0, 4, 0}}));
+}
+
+// The scratch grids are made on a drag's first step: when their memory
+// cannot be had, no square starts and the map is left as it was; the next
+// step starts one.
+TEST_F(SquareTest, NoSquareStartsWithoutMemoryForItsScratch)
+{
+    paintBackground();
+    gSquare = SquareScratch{};
+    const TileGrid before = gDocument.tiles;
+    failNextAllocationOf(12 * 8 * sizeof(std::int32_t));
+    EXPECT_EQ(dragSquare(2, 2), 0);
+    failNextAllocationOf(0);
+    EXPECT_EQ(gEditor.squareAnchor, kNoSquareAnchor);
+    commitSquare();
+    EXPECT_EQ(gridRows(gDocument.tiles), gridRows(before));
+
+    EXPECT_GT(dragSquare(2, 2), 0);
+    dragSquare(3, 2);
+    commitSquare();
+    EXPECT_EQ(gDocument.tiles.at(2, 2), 4);
+    EXPECT_EQ(gDocument.tiles.at(3, 2), 4);
+    EXPECT_EQ(gDocument.tiles.at(4, 2), 1);
 }
 
 TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)

@@ -161,8 +161,8 @@ protected:
             const bool pending = gEditor.squareAnchor != kNoSquareAnchor;
             MapDocument shown = gDocument;
             if (pending) {
-                ASSERT_EQ(gDocument.backup.cells, gDocument.tiles.cells);
-                shown.tiles = gDocument.preview;
+                ASSERT_EQ(gSquare.backup.cells, gDocument.tiles.cells);
+                shown.tiles = gSquare.preview;
             }
             Image picture;
             ASSERT_TRUE(renderMapImage(shown, gTileset, picture));

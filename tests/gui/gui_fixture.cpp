@@ -16,7 +16,7 @@ char* gArgv[] = {gProgramName, nullptr};
 void GuiTest::SetUp()
 {
     clearEvents();
-    ASSERT_TRUE(initGui(gArgc, gArgv));
+    initGui(gArgc, gArgv);
 }
 
 void GuiTest::TearDown()

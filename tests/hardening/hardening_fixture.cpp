@@ -29,7 +29,7 @@ void HardeningTest::restartEditor(const std::string& mapPath)
 {
     shutDown();
     gDocument = MapDocument{};
-    gDocumentState = DocumentState::NoMap;
+    closeDocument();
     resetEditorState();
     resetEventLoop();
     startEditor(mapPath);

@@ -21,6 +21,7 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/pen_square.h"
 #include "platform/image_file.h"
 #include "shell/event_queue.h"
 #include "shell/ui_script.h"
@@ -313,7 +314,7 @@ protected:
         ASSERT_EQ(firstDifference(gDocument.tiles.cells, model.tiles), "") << "after " << posted << " events";
         ASSERT_EQ(gEditor.squareAnchor != kNoSquareAnchor, model.squarePending) << "after " << posted << " events";
         if (model.squarePending) {
-            ASSERT_EQ(firstDifference(gDocument.preview.cells, model.preview), "") << "after " << posted << " events";
+            ASSERT_EQ(firstDifference(gSquare.preview.cells, model.preview), "") << "after " << posted << " events";
         }
         ASSERT_EQ(gEditor.currentTile, model.currentTile) << "after " << posted << " events";
         ASSERT_EQ(static_cast<int>(gEditor.activeTool), static_cast<int>(model.tool) + 1);
