@@ -199,7 +199,7 @@ void shutDown()
     dropRecoveryCopy();
     shutDownGui();
     releaseTileset();
-    for (Image* image : {&gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
+    for (Image* image : {&gMapImage, &gTileScratch, &gViewRing.image, &gPaletteImage,
                          &gPaletteSurface}) {
         releaseImage(*image);
     }

@@ -15,6 +15,7 @@
 
 #include "bench_setup.h"
 #include "document/assembly_export.h"
+#include "edit/view_refresh.h"
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -120,9 +121,9 @@ void Open(benchmark::State& state)
             state.SkipWithError("the map file did not load");
             break;
         }
-        createMapImage();
-        drawPalette();
-        redrawAllCells();
+        createMapPicture();
+        drawPalette(gEditor.currentTile);
+        redrawMapPicture();
     }
     countFileBytes(state, path);
     if (!cellsShowTheirTiles()) {

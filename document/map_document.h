@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rect.h"
+
 // Width x height signed 32-bit cells addressed by (x, y); callers keep x and y
 // inside the grid. A grid whose width or height is 0 or less holds no cell.
 struct TileGrid {
@@ -16,20 +18,12 @@ struct TileGrid {
     std::int32_t at(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Inclusive cell rectangle.
-struct CellRect {
-    int xMin = 0;
-    int xMax = 0;
-    int yMin = 0;
-    int yMax = 0;
-};
-
 struct MapDocument {
     std::string name;  // Windows-1252 bytes
     std::string path;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    CellRect squareDirtyRect;
+    Rect squareDirtyRect;
     TileGrid tiles;
     TileGrid backup;
     TileGrid preview;

@@ -1,6 +1,7 @@
 #include "edit/pen_square.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "document/edit_history.h"
@@ -8,7 +9,6 @@
 #include "document/map_document.h"
 #include "edit/stamp.h"
 #include "edit/view_refresh.h"
-#include "render/map_image.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ bool squarePending()
            sameSize(gDocument.preview, gDocument.tiles);
 }
 
-bool inside(const CellRect& rect, int x, int y)
-{
-    return x >= rect.xMin && x <= rect.xMax && y >= rect.yMin && y <= rect.yMax;
-}
-
 }  // namespace
 
 int applyPen(int x, int y)
@@ -40,7 +35,7 @@ int applyPen(int x, int y)
         return 0;
     }
     writeTile(x, y, paintTileAt(x, y, gEditor.strokeOrigin));
-    const bool drawn = drawCell(x, y);
+    const bool drawn = drawMapCell(x, y);
     showMapView(true);
     return drawn ? 1 : 0;
 }
@@ -50,38 +45,35 @@ int applyPen(int x, int y)
 // committed, so `preview` differs from it only inside squareDirtyRect, and
 // each step redoes just that rectangle. The map itself is never written here:
 // the picture shows `preview` because the two grids trade places while its
-// cells are drawn (drawCell draws `tiles`).
+// cells are drawn (drawMapCell draws `tiles`).
 int dragSquare(int x, int y)
 {
     MapDocument& map = gDocument;
     if (!isOnMap(map, x, y)) {
         return 0;
     }
-    CellRect& dirty = map.squareDirtyRect;
+    Rect& dirty = map.squareDirtyRect;
     if (!squarePending()) {
         gEditor.squareAnchor = Cell{x, y};
-        dirty = CellRect{x, x, y, y};
+        dirty = Rect{x, y, 1, 1};
         copyGrid(map.tiles, map.backup);
         copyGrid(map.tiles, map.preview);
     }
     const Cell anchor = gEditor.squareAnchor;
-    const CellRect square{std::min(anchor.x, x), std::max(anchor.x, x), std::min(anchor.y, y),
-                          std::max(anchor.y, y)};
-    dirty.xMin = std::min(dirty.xMin, square.xMin);
-    dirty.yMin = std::min(dirty.yMin, square.yMin);
-    dirty.xMax = std::max(dirty.xMax, square.xMax);
-    dirty.yMax = std::max(dirty.yMax, square.yMax);
+    const Rect square{std::min(anchor.x, x), std::min(anchor.y, y), std::abs(anchor.x - x) + 1,
+                      std::abs(anchor.y - y) + 1};
+    dirty = boundingRect(dirty, square);
 
-    for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
-        for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            map.preview.at(cx, cy) = inside(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
+    for (int cx = dirty.x; cx < dirty.x + dirty.width; ++cx) {
+        for (int cy = dirty.y; cy < dirty.y + dirty.height; ++cy) {
+            map.preview.at(cx, cy) = contains(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
         }
     }
     std::swap(map.tiles, map.preview);
     int drawn = 0;
-    for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
-        for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            drawn += drawCell(cx, cy) ? 1 : 0;
+    for (int cx = dirty.x; cx < dirty.x + dirty.width; ++cx) {
+        for (int cy = dirty.y; cy < dirty.y + dirty.height; ++cy) {
+            drawn += drawMapCell(cx, cy) ? 1 : 0;
         }
     }
     std::swap(map.tiles, map.preview);
@@ -94,15 +86,15 @@ int dragSquare(int x, int y)
 void commitSquare()
 {
     const bool pending = squarePending();
-    const CellRect dirty = gDocument.squareDirtyRect;
+    const Rect dirty = gDocument.squareDirtyRect;
     gEditor.squareAnchor = kNoSquareAnchor;
-    gDocument.squareDirtyRect = CellRect{};
-    if (!pending || !isOnMap(gDocument, dirty.xMin, dirty.yMin) ||
-        !isOnMap(gDocument, dirty.xMax, dirty.yMax)) {
+    gDocument.squareDirtyRect = Rect{};
+    if (!pending || isEmpty(dirty) || !isOnMap(gDocument, dirty.x, dirty.y) ||
+        !isOnMap(gDocument, dirty.x + dirty.width - 1, dirty.y + dirty.height - 1)) {
         return;
     }
-    for (int x = dirty.xMin; x <= dirty.xMax; ++x) {
-        for (int y = dirty.yMin; y <= dirty.yMax; ++y) {
+    for (int x = dirty.x; x < dirty.x + dirty.width; ++x) {
+        for (int y = dirty.y; y < dirty.y + dirty.height; ++y) {
             writeTile(x, y, gDocument.preview.at(x, y));
         }
     }
@@ -111,5 +103,5 @@ void commitSquare()
 void discardPendingSquare()
 {
     gEditor.squareAnchor = kNoSquareAnchor;
-    gDocument.squareDirtyRect = CellRect{};
+    gDocument.squareDirtyRect = Rect{};
 }

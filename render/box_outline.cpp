@@ -31,39 +31,27 @@ void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::in
 }
 
 // The pixels of `image` inside `clip`.
-Bounds boundsInside(const Image& image, PixelRect clip)
+Bounds boundsInside(const Image& image, Rect clip)
 {
     return Bounds{std::max<std::int64_t>(clip.x, 0), std::max<std::int64_t>(clip.y, 0),
                   std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width) - 1,
                   std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height) - 1};
 }
 
-PixelRect wholeImage(const Image& image)
+Rect wholeImage(const Image& image)
 {
-    return PixelRect{0, 0, image.width, image.height};
+    return Rect{0, 0, image.width, image.height};
 }
 
 }  // namespace
 
-void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                     std::int64_t y2, Rgb colour)
-{
-    drawLineInside(image, boundsInside(image, wholeImage(image)), x1, y1, x2, y2, colour);
-}
-
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge)
 {
-    drawBoxOutlines(image, left, top, edge, wholeImage(image));
-}
-
-void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
-                     PixelRect clip)
-{
-    drawBoxOutlines(image, left, top, edge, edge, clip);
+    drawBoxOutlines(image, left, top, edge, edge, wholeImage(image));
 }
 
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t width,
-                     std::int64_t height, PixelRect clip)
+                     std::int64_t height, Rect clip)
 {
     const Bounds bounds = boundsInside(image, clip);
     if (bounds.left > bounds.right || bounds.top > bounds.bottom) {

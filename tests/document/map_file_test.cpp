@@ -51,7 +51,7 @@ MapDocument sentinelMap()
 {
     MapDocument map = makeMap("keep", 3, 1);
     map.path = "keep.map";
-    map.squareDirtyRect = CellRect{1, 2, 0, 0};
+    map.squareDirtyRect = Rect{1, 0, 2, 1};
     map.tiles.cells = {7, -8, 9};
     map.backup.cells = {1, 1, 1};
     return map;
@@ -70,10 +70,7 @@ void expectSameDocument(const MapDocument& actual, const MapDocument& expected)
     EXPECT_EQ(actual.path, expected.path);
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
-    EXPECT_EQ(actual.squareDirtyRect.xMin, expected.squareDirtyRect.xMin);
-    EXPECT_EQ(actual.squareDirtyRect.xMax, expected.squareDirtyRect.xMax);
-    EXPECT_EQ(actual.squareDirtyRect.yMin, expected.squareDirtyRect.yMin);
-    EXPECT_EQ(actual.squareDirtyRect.yMax, expected.squareDirtyRect.yMax);
+    EXPECT_EQ(actual.squareDirtyRect, expected.squareDirtyRect);
     expectSameGrid(actual.tiles, expected.tiles);
     expectSameGrid(actual.backup, expected.backup);
     expectSameGrid(actual.preview, expected.preview);
@@ -211,7 +208,7 @@ TEST(MapFileCodec, DecodesEveryNameEndingAndDamagedFile)
         EXPECT_EQ(map.tiles.cells, c.cells);
         expectZeroScratchGrids(map);
         EXPECT_EQ(map.path, "keep.map");
-        EXPECT_EQ(map.squareDirtyRect.xMax, 2);
+        EXPECT_EQ(map.squareDirtyRect, (Rect{1, 0, 2, 1}));
         EXPECT_EQ(info.shorterThanAnnounced, c.shorter);
         EXPECT_EQ(info.longerThanAnnounced, c.longer);
 
@@ -292,13 +289,13 @@ TEST_F(MapFileLoad, SaveThenLoadGivesTheMapBackUnderTheGivenPath)
 
     // Another map is open, mid-square, when the file comes back.
     ASSERT_TRUE(createNewMap("other", 20, 20));
-    gDocument.squareDirtyRect = CellRect{3, 4, 5, 6};
+    gDocument.squareDirtyRect = Rect{3, 5, 2, 2};
     gDocumentState = DocumentState::Modified;
     ASSERT_TRUE(loadMapFile("first.bin"));
 
     MapDocument expected = saved;
     expected.path = "first.bin";
-    expected.squareDirtyRect = CellRect{3, 4, 5, 6};
+    expected.squareDirtyRect = Rect{3, 5, 2, 2};
     expectSameDocument(gDocument, expected);
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
 }
