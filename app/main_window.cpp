@@ -199,10 +199,10 @@ void shutDown()
     dropRecoveryCopy();
     shutDownGui();
     releaseTileset();
-    for (Image* image : {&gMapImage, &gTileScratch, &gViewRing.image, &gPaletteImage,
-                         &gPaletteSurface}) {
+    for (Image* image : {&gMapImage, &gTileScratch, &gPaletteImage, &gPaletteSurface}) {
         releaseImage(*image);
     }
+    releaseView();
 }
 
 int runEditor(int argc, char** argv)

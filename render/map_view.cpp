@@ -7,9 +7,9 @@
 #include "render/tileset.h"
 #include "render/view_pixels.h"
 
-CellRing gViewRing;
-
 namespace {
+
+CellRing gViewRing;
 
 // Cells made beyond those in view on every side.
 constexpr int kMarginCells = 1;
@@ -124,16 +124,16 @@ Rect onView(Rect visible)
 // inside the map.
 Rect windowFor(Rect visible)
 {
-    const Rect shown = onView(visible);
-    if (isEmpty(shown)) {
+    const Rect onTheView = onView(visible);
+    if (isEmpty(onTheView)) {
         return Rect{};
     }
     const int edge = cellEdge(gView.zoom);
-    const int left = std::max(shown.x / edge - kMarginCells, 0);
-    const int top = std::max(shown.y / edge - kMarginCells, 0);
-    const int right = static_cast<int>(std::min<std::int64_t>((rightOf(shown) + edge - 1) / edge + kMarginCells,
+    const int left = std::max(onTheView.x / edge - kMarginCells, 0);
+    const int top = std::max(onTheView.y / edge - kMarginCells, 0);
+    const int right = static_cast<int>(std::min<std::int64_t>((rightOf(onTheView) + edge - 1) / edge + kMarginCells,
                                                               gView.cellsWide));
-    const int bottom = static_cast<int>(std::min<std::int64_t>((bottomOf(shown) + edge - 1) / edge + kMarginCells,
+    const int bottom = static_cast<int>(std::min<std::int64_t>((bottomOf(onTheView) + edge - 1) / edge + kMarginCells,
                                                                gView.cellsHigh));
     return cellsBetween(left, top, right, bottom);
 }
@@ -211,7 +211,7 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
     gView.cellsHigh = (mapImage->height + kTileSize - 1) / kTileSize;
     const Rect window = windowFor(visible);
     if (isEmpty(window)) {
-        // Nothing in view: nothing to make until the canvas shows something.
+        // Nothing visible: nothing to make until the canvas shows some of the view.
         setWindow(Rect{}, visible);
         gViewRing.slotsWide = 0;
         gViewRing.slotsHigh = 0;
@@ -220,9 +220,9 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
         return true;
     }
     const std::int64_t edge = cellEdge(zoom);
-    const Rect shown = onView(visible);
-    const int slotsWide = ringSlots(shown.width, gView.cellsWide);
-    const int slotsHigh = ringSlots(shown.height, gView.cellsHigh);
+    const Rect onTheView = onView(visible);
+    const int slotsWide = ringSlots(onTheView.width, gView.cellsWide);
+    const int slotsHigh = ringSlots(onTheView.height, gView.cellsHigh);
     const int ringWidth = slotsWide == gView.cellsWide ? viewWidth : static_cast<int>(slotsWide * edge);
     const int ringHeight = slotsHigh == gView.cellsHigh ? viewHeight : static_cast<int>(slotsHigh * edge);
     Image& ring = gViewRing.image;
@@ -240,7 +240,7 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
     Rect made;
     makeCells(window, made);
     if (!resetChangeFlags(gViewRing)) {
-        return true;  // shown, but the next refresh rebuilds it again
+        return true;  // shown, but the next refresh makes it anew again
     }
     gView.valid = true;
     return true;
@@ -352,4 +352,15 @@ void markCellChanged(int x, int y)
 void invalidateView()
 {
     gView.valid = false;
+}
+
+void releaseView()
+{
+    releaseImage(gViewRing.image);
+    gView.valid = false;
+}
+
+const CellRing& viewRing()
+{
+    return gViewRing;
 }

@@ -40,8 +40,8 @@ struct ViewInput {
     Rect visible = kWholeCanvas;    // the visible part
 };
 
-// The view's ring; the view is its only writer.
-extern CellRing gViewRing;
+// The view's ring, which the view alone writes.
+const CellRing& viewRing();
 
 // The canvas that shows the view from now on, by the application's name for
 // it; before the first call, refreshes show it nowhere. The view then follows
@@ -60,3 +60,5 @@ bool refreshView(const ViewInput& input);
 void markCellChanged(int x, int y);
 // The next refresh makes the whole window anew (new map image, zoom or grid).
 void invalidateView();
+// Frees the ring's memory; the next refresh makes the window anew.
+void releaseView();

@@ -24,7 +24,7 @@ void EditTest::TearDown()
 {
     stopCanvasMirror();
     releaseImage(gMapImage);
-    releaseImage(gViewRing.image);
+    releaseView();
     releasePaletteSurface();
     releaseTileset();
     gDocument = MapDocument{};

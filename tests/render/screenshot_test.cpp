@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         releaseImage(gMapImage);
-        releaseImage(gViewRing.image);
+        releaseView();
         releaseTileset();
         ScratchFolderTest::TearDown();
     }
