@@ -4,38 +4,22 @@
 
 namespace {
 
-// Inclusive bounds that lines are clipped to.
-struct Bounds {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = -1;
-    std::int64_t bottom = -1;
-};
-
 // The line from (x1, y1) to (x2, y2) where it lies inside `bounds`.
-void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+void drawLineInside(Image& image, Rect bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                     std::int64_t y2, Rgb colour)
 {
     if (x1 != x2 && y1 != y2) {
         return;
     }
-    const std::int64_t left = std::max(std::min(x1, x2), bounds.left);
-    const std::int64_t right = std::min(std::max(x1, x2), bounds.right);
-    const std::int64_t top = std::max(std::min(y1, y2), bounds.top);
-    const std::int64_t bottom = std::min(std::max(y1, y2), bounds.bottom);
+    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), bounds.x);
+    const std::int64_t right = std::min(std::max(x1, x2), rightOf(bounds) - 1);
+    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), bounds.y);
+    const std::int64_t bottom = std::min(std::max(y1, y2), bottomOf(bounds) - 1);
     if (left > right || top > bottom) {
         return;
     }
     drawLine(image, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
              static_cast<int>(bottom), colour);
-}
-
-// The pixels of `image` inside `clip`.
-Bounds boundsInside(const Image& image, Rect clip)
-{
-    return Bounds{std::max<std::int64_t>(clip.x, 0), std::max<std::int64_t>(clip.y, 0),
-                  std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width) - 1,
-                  std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height) - 1};
 }
 
 Rect wholeImage(const Image& image)
@@ -53,8 +37,8 @@ void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t width,
                      std::int64_t height, Rect clip)
 {
-    const Bounds bounds = boundsInside(image, clip);
-    if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+    const Rect bounds = intersection(clip, wholeImage(image));
+    if (isEmpty(bounds)) {
         return;
     }
     const Rgb colours[3] = {kBoxBlack, kBoxWhite, kBoxBlack};
