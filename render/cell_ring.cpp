@@ -39,10 +39,15 @@ bool isChanged(const CellRing& ring, int x, int y)
     return ring.changed[flagIndex(ring, x, y)] != 0;
 }
 
-void flagChanged(CellRing& ring, int x, int y)
+bool flagChanged(CellRing& ring, int x, int y)
 {
-    ring.changed[flagIndex(ring, x, y)] = 1;
+    std::uint8_t& flag = ring.changed[flagIndex(ring, x, y)];
+    if (flag != 0) {
+        return false;
+    }
+    flag = 1;
     ring.changedCells.push_back(Cell{x, y});
+    return true;
 }
 
 void clearChanges(CellRing& ring)

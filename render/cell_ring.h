@@ -32,8 +32,8 @@ Cell slotOf(const CellRing& ring, int x, int y);
 
 // Whether cell (x, y) of the window is flagged as changed.
 bool isChanged(const CellRing& ring, int x, int y);
-// Flags cell (x, y) of the window, not flagged yet, as changed.
-void flagChanged(CellRing& ring, int x, int y);
+// Flags cell (x, y) of the window as changed; false when it was already.
+bool flagChanged(CellRing& ring, int x, int y);
 // Clears the flags that are set, so that this costs the same on every map size.
 void clearChanges(CellRing& ring);
 // Clears the flags of the cells outside `cells`.

@@ -336,14 +336,17 @@ bool refreshView(const ViewInput& input)
 
 void markCellChanged(int x, int y)
 {
-    if (!gView.valid || !contains(gViewRing.window, x, y) || isChanged(gViewRing, x, y)) {
+    if (!gView.valid || !contains(gViewRing.window, x, y)) {
         return;
     }
-    // Most of the window changed: one rebuild of it costs less.
+    // Most of the window changed: one more changed cell has it made anew,
+    // which costs less.
     const std::size_t windowCells =
         static_cast<std::size_t>(gViewRing.window.width) * static_cast<std::size_t>(gViewRing.window.height);
     if (gViewRing.changedCells.size() * 2 >= windowCells) {
-        gView.valid = false;
+        if (!isChanged(gViewRing, x, y)) {
+            gView.valid = false;
+        }
         return;
     }
     flagChanged(gViewRing, x, y);

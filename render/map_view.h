@@ -31,8 +31,8 @@
 
 // What the view is made from; the caller fills it from the editor's state.
 struct ViewInput {
-    // The map image (24-bit), which must stay alive, and only change through
-    // markCellChanged or invalidateView, while the view shows it.
+    // The map image (24-bit). While the view shows it, it stays alive and its
+    // changes are told through markCellChanged or invalidateView.
     const Image* mapImage = nullptr;
     int zoom = 1;
     bool grid = false;

@@ -82,8 +82,9 @@ TEST(CellRingTest, ChangeFlagsFollowTheirCells)
     const std::vector<Cell> flagged = {{2, 1}, {5, 3}, {3, 2}};
     for (const Cell& cell : flagged) {
         EXPECT_FALSE(isChanged(ring, cell.x, cell.y));
-        flagChanged(ring, cell.x, cell.y);
+        EXPECT_TRUE(flagChanged(ring, cell.x, cell.y));
         EXPECT_TRUE(isChanged(ring, cell.x, cell.y));
+        EXPECT_FALSE(flagChanged(ring, cell.x, cell.y));
     }
     EXPECT_EQ(ring.changedCells, flagged);
     EXPECT_FALSE(isChanged(ring, 4, 1));
