@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "render/tileset.h"
 
 namespace {
 
@@ -61,11 +60,6 @@ void expandRow(const std::uint8_t* source, std::uint8_t* target, int count, int 
 
 }  // namespace
 
-int cellEdge(int zoom)
-{
-    return kTileSize * zoom;
-}
-
 bool viewSize(const Image& mapImage, int zoom, int& width, int& height)
 {
     const std::int64_t w = std::int64_t{mapImage.width} * zoom;
@@ -114,29 +108,4 @@ void enlargePixels(const Image& mapImage, Image& view, int zoom, bool grid, Rect
             fillGrey(first, static_cast<std::size_t>(count) * zoom);
         }
     }
-}
-
-Rect cursorBoxPixels(Rect box, int zoom)
-{
-    const std::int64_t edge = cellEdge(zoom);
-    const std::int64_t left = box.x * edge;
-    const std::int64_t top = box.y * edge;
-    return rectBetween(left, top, left + box.width * edge + 1, top + box.height * edge + 1);
-}
-
-PixelsUnderBox pixelsUnderCursorBox(Rect box)
-{
-    const std::int64_t left = std::int64_t{box.x} * kTileSize;
-    const std::int64_t top = std::int64_t{box.y} * kTileSize;
-    const std::int64_t right = left + std::int64_t{box.width} * kTileSize + 1;
-    const std::int64_t bottom = top + std::int64_t{box.height} * kTileSize + 1;
-    if (box.width <= 2 && box.height <= 2) {
-        return PixelsUnderBox{{rectBetween(left, top, right, bottom)}, 1};
-    }
-    constexpr std::int64_t kDepth = 3;
-    return PixelsUnderBox{{rectBetween(left, top, right, std::min(top + kDepth, bottom)),
-                           rectBetween(left, std::max(bottom - kDepth, top), right, bottom),
-                           rectBetween(left, top, std::min(left + kDepth, right), bottom),
-                           rectBetween(std::max(right - kDepth, left), top, right, bottom)},
-                          4};
 }

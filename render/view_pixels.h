@@ -4,14 +4,21 @@
 // and column of every cell but those of row and column 0, and where the
 // cursor box lies. Words as in map_view.h.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "platform/image.h"
+#include "platform/rect.h"
+#include "render/tileset.h"
 
 constexpr Rgb kGridGrey{192, 192, 192};
 
 // The side of a cell in view pixels.
-int cellEdge(int zoom);
+constexpr int cellEdge(int zoom)
+{
+    return kTileSize * zoom;
+}
 
 // The view's size for a map image at `zoom`; false when it is no image size.
 bool viewSize(const Image& mapImage, int zoom, int& width, int& height);
@@ -22,7 +29,13 @@ void enlargePixels(const Image& mapImage, Image& view, int zoom, bool grid, Rect
 
 // The view pixels that the cursor box around the cells `box` covers: its
 // outer outline runs along the box's edges, both included.
-Rect cursorBoxPixels(Rect box, int zoom);
+constexpr Rect cursorBoxPixels(Rect box, int zoom)
+{
+    const std::int64_t edge = cellEdge(zoom);
+    const std::int64_t left = box.x * edge;
+    const std::int64_t top = box.y * edge;
+    return rectBetween(left, top, left + box.width * edge + 1, top + box.height * edge + 1);
+}
 
 // The map image pixels whose view a cursor box around `box` covers, in up to
 // four rectangles (`count` of `pieces`; they may overlap). The outlines cover
@@ -35,5 +48,20 @@ struct PixelsUnderBox {
     std::array<Rect, 4> pieces;
     int count = 0;
 };
-PixelsUnderBox pixelsUnderCursorBox(Rect box);
+constexpr PixelsUnderBox pixelsUnderCursorBox(Rect box)
+{
+    const std::int64_t left = std::int64_t{box.x} * kTileSize;
+    const std::int64_t top = std::int64_t{box.y} * kTileSize;
+    const std::int64_t right = left + std::int64_t{box.width} * kTileSize + 1;
+    const std::int64_t bottom = top + std::int64_t{box.height} * kTileSize + 1;
+    if (box.width <= 2 && box.height <= 2) {
+        return PixelsUnderBox{{rectBetween(left, top, right, bottom)}, 1};
+    }
+    constexpr std::int64_t kDepth = 3;
+    return PixelsUnderBox{{rectBetween(left, top, right, std::min(top + kDepth, bottom)),
+                           rectBetween(left, std::max(bottom - kDepth, top), right, bottom),
+                           rectBetween(left, top, std::min(left + kDepth, right), bottom),
+                           rectBetween(std::max(right - kDepth, left), top, right, bottom)},
+                          4};
+}
 
