@@ -47,10 +47,12 @@ bool showAtZoom(int zoom)
     setToolButtonPressed(kCommandZoom1, zoom == 1);
     setToolButtonPressed(kCommandZoom2, zoom == 2);
     setToolButtonPressed(kCommandZoom3, zoom == 3);
+    // The view is made anew, not followed at the old zoom, when the canvas
+    // takes its new size.
+    invalidateView();
     resizeCanvas(kMapCanvas, gMapImage.width * zoom, gMapImage.height * zoom);
     fitMapWheelStep();
-    invalidateView();
-    return refreshView();
+    return refreshView(mapViewInput());
 }
 
 void appendTwoDigits(std::string& text, int value)

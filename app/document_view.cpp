@@ -77,7 +77,7 @@ bool openDocumentView()
 {
     createStatusBar();
     setStatusText("");
-    const bool pictured = createMapImage();
+    const bool pictured = createMapPicture();
     setMapCommandsEnabled(true, false);
     showResetToolState();
     gEditor.activeTool = Tool::Pen;
@@ -138,8 +138,8 @@ void showNewTileSheet()
 {
     resizeCanvas(kPaletteCanvas, paletteWidth(), paletteHeight());
     createPaletteSurface(kPaletteCanvas, paletteWidth(), paletteHeight());
-    drawPalette();
-    if (!redrawAllCells()) {
+    drawPalette(gEditor.currentTile);
+    if (!redrawMapPicture()) {
         reportMapViewFailure();
     }
 }
@@ -147,8 +147,8 @@ void showNewTileSheet()
 void showNewDocument()
 {
     const bool pictured = openDocumentView();
-    drawPalette();
-    if (!redrawAllCells() || !pictured) {
+    drawPalette(gEditor.currentTile);
+    if (!redrawMapPicture() || !pictured) {
         reportMapViewFailure();
     }
 }

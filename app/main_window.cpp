@@ -48,10 +48,10 @@ void shutDown()
     dropRecoveryCopy();
     shutDownGui();
     releaseTileset();
-    for (Image* image : {&gMapImage, &gTileScratch, &gViewImage, &gPaletteImage,
-                         &gPaletteSurface}) {
+    for (Image* image : {&gMapImage, &gTileScratch, &gPaletteImage, &gPaletteSurface}) {
         releaseImage(*image);
     }
+    releaseView();
 }
 
 int runEditor(int argc, char** argv)

@@ -13,6 +13,7 @@
 #include "document/map_document.h"
 #include "edit/canvas_input.h"
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "platform/display.h"
 #include "platform/image_file.h"
 #include "platform/image_probe.h"
@@ -20,6 +21,7 @@
 #include "render/map_view.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 
@@ -30,13 +32,14 @@ constexpr int kMapAreaHeight = 426;
 constexpr int kScrollBarThickness = 14;
 
 std::string gScratchFolder;
+Rect gPresentedArea;
 int gScrollX = 0;
 int gScrollY = 0;
 
 // The part of the map canvas that the map area shows: a scroll bar takes room
 // on the axis across it when the canvas is larger than the area along it, and
 // a canvas smaller than the area is centred and shown whole.
-PixelRect mapAreaVisible(CanvasId canvas)
+Rect mapAreaVisible(CanvasId canvas)
 {
     if (canvas != kMapCanvas) {
         return kWholeCanvas;
@@ -51,7 +54,14 @@ PixelRect mapAreaVisible(CanvasId canvas)
     const int height = kMapAreaHeight - (across ? kScrollBarThickness : 0);
     gScrollX = std::clamp(gScrollX, 0, std::max(canvasWidth - width, 0));
     gScrollY = std::clamp(gScrollY, 0, std::max(canvasHeight - height, 0));
-    return PixelRect{gScrollX, gScrollY, std::min(width, canvasWidth), std::min(height, canvasHeight)};
+    return Rect{gScrollX, gScrollY, std::min(width, canvasWidth), std::min(height, canvasHeight)};
+}
+
+void notePresented(CanvasId canvas, const Image&, Rect area, Rect)
+{
+    if (canvas == kMapCanvas) {
+        gPresentedArea = area;
+    }
 }
 
 int demoTileCount()
@@ -100,25 +110,26 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
             gDocument.tiles.at(x, y) = tile;
         }
     }
-    createMapImage();
+    createMapPicture();
     createPaletteSurface(kPaletteCanvas, gTileset.width * kPaletteScale,
                          gTileset.height * kPaletteScale);
     gScrollX = 0;
     gScrollY = 0;
-    installCanvasPresenter(nullptr, mapAreaVisible);
+    gPresentedArea = Rect{};
+    installCanvasPresenter(notePresented, mapAreaVisible);
     showViewOn(kMapCanvas);
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;
     discardPendingSquare();
-    drawPalette();
-    redrawAllCells();
+    drawPalette(gEditor.currentTile);
+    redrawMapPicture();
     showView(zoom, grid);
     // The middle of the map, where the edits happen, is in view.
-    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    const Rect visible = mapAreaVisible(kMapCanvas);
     scrollMap(width * kTileSize * zoom / 2 - visible.width / 2, height * kTileSize * zoom / 2 - visible.height / 2);
-    const PixelRect shown = shownViewArea();
-    return !isEmpty(gViewImage) && shown.width > 0 && shown.height > 0;
+    const Rect shown = gPresentedArea;
+    return !isEmpty(viewRing().image) && shown.width > 0 && shown.height > 0;
 }
 
 void showView(int zoom, bool grid)
@@ -126,15 +137,15 @@ void showView(int zoom, bool grid)
     gEditor.zoom = zoom;
     gEditor.gridVisible = grid ? 1 : 0;
     invalidateView();
-    refreshView();
+    refreshView(mapViewInput());
 }
 
 bool scrollMap(int dx, int dy)
 {
-    const PixelRect before = mapAreaVisible(kMapCanvas);
+    const Rect before = mapAreaVisible(kMapCanvas);
     gScrollX += dx;
     gScrollY += dy;
-    const PixelRect after = mapAreaVisible(kMapCanvas);
+    const Rect after = mapAreaVisible(kMapCanvas);
     canvasAreaChanged(kMapCanvas);
     return after.x != before.x || after.y != before.y;
 }
@@ -154,16 +165,21 @@ int sendMapEvent(CanvasEventKind kind, Cell cell, bool shift, bool control)
     return onMapCanvasEvent(event);
 }
 
+Rect presentedViewArea()
+{
+    return gPresentedArea;
+}
+
 bool viewMatchesFullRebuild(bool withCursor)
 {
-    const PixelRect visible = mapAreaVisible(kMapCanvas);
+    const Rect visible = mapAreaVisible(kMapCanvas);
     Image full;
     Image expected;
     Image shown;
     if (!composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
                          gEditor.hoverCell, full) ||
         !cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) ||
-        !cutCanvasPicture(gViewImage, shownViewArea(), visible, shown)) {
+        !cutCanvasPicture(viewRing().image, gPresentedArea, visible, shown)) {
         return false;
     }
     for (int y = 0; y < visible.height; ++y) {

@@ -3,13 +3,14 @@
 // editor's state at a zoom, shown in a map area of the editor's window at its
 // default size, pointer events delivered the way the event loop delivers
 // them, and a scratch folder for the files they write. There is no UI
-// backend: presenting the view and the status text cost only what the render
-// and edit code do around them.
+// backend: presenting the view only notes the view pixels presented, and the
+// status text costs only what the render and edit code do around it.
 
 #include <cstdint>
 #include <string>
 
 #include "document/editor_state.h"
+#include "platform/rect.h"
 #include "shell/canvas_event.h"
 
 // Uniform: tile 0 everywhere; Varied: variedTile; Random: every cell a
@@ -46,6 +47,9 @@ bool scrollMap(int dx, int dy);
 int sendMapEvent(CanvasEventKind kind, Cell cell);
 // The same with the Shift and Control keys held as given.
 int sendMapEvent(CanvasEventKind kind, Cell cell, bool shift, bool control);
+
+// The view pixels the map canvas was last given (presentCanvas's `area`).
+Rect presentedViewArea();
 
 // Whether the view shown in the map area equals the same part of the view
 // built from scratch from gMapImage for the current zoom, grid and hovered cell.

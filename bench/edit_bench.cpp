@@ -13,6 +13,7 @@
 #include "document/edit_history.h"
 #include "document/map_document.h"
 #include "edit/undo_redo.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 
@@ -73,7 +74,7 @@ Stroke runStroke(benchmark::State& state, Cell anchor, Cell first, Cell second, 
         drawn += sendMapEvent(CanvasEventKind::PointerMove, stepCell(step, first, second));
         if (fullRebuild) {
             invalidateView();
-            refreshViewWithCursor();
+            refreshView(mapViewInput(hoverBox()));
         }
         ++step;
     }

@@ -16,6 +16,7 @@
 #include "bench_setup.h"
 #include "document/assembly_export.h"
 #include "document/recovery_probe.h"
+#include "edit/view_refresh.h"
 #include "flows/export_flow.h"
 #include "document/map_document.h"
 #include "document/map_file.h"
@@ -121,9 +122,9 @@ void Open(benchmark::State& state)
             state.SkipWithError("the map file did not load");
             break;
         }
-        createMapImage();
-        drawPalette();
-        redrawAllCells();
+        createMapPicture();
+        drawPalette(gEditor.currentTile);
+        redrawMapPicture();
     }
     countFileBytes(state, path);
     if (!cellsShowTheirTiles()) {

@@ -31,7 +31,7 @@ bool openVariedMap(benchmark::State& state, int zoom)
 
 void countShownBytes(benchmark::State& state)
 {
-    const PixelRect shown = shownViewArea();
+    const Rect shown = presentedViewArea();
     state.SetBytesProcessed(state.iterations() * std::int64_t{shown.width} * shown.height * 3);
 }
 

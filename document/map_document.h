@@ -16,14 +16,6 @@ struct TileGrid {
     std::int32_t at(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// Inclusive cell rectangle.
-struct CellRect {
-    int xMin = 0;
-    int xMax = 0;
-    int yMin = 0;
-    int yMax = 0;
-};
-
 struct MapDocument {
     std::string name;  // Windows-1252 bytes
     std::string path;

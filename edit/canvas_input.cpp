@@ -39,7 +39,7 @@ void pickTile(int x, int y)
 {
     leaveStamp();
     gEditor.currentTile = gDocument.tiles.at(x, y);
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     showMapView(true);
 }
 

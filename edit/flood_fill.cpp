@@ -8,7 +8,6 @@
 #include "document/map_document.h"
 #include "edit/stamp.h"
 #include "edit/view_refresh.h"
-#include "render/map_image.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ int floodFill(int x, int y, std::int32_t newTile, std::int32_t oldTile)
                 ++right;
             }
             writeTileRun(left, seed.y, right - left + 1, newTile);
-            drawn += drawCellRun(left, seed.y, right - left + 1);
+            drawn += drawMapCellRun(left, seed.y, right - left + 1);
             queueRuns(seeds, left, right, seed.y + 1, newTile, oldTile);
             queueRuns(seeds, left, right, seed.y - 1, newTile, oldTile);
         }
@@ -80,7 +79,7 @@ void paintPatternCell(int x, int y, Cell origin, int& drawn)
     const std::int32_t tile = paintTileAt(x, y, origin);
     if (gDocument.tiles.at(x, y) != tile) {
         writeTile(x, y, tile);
-        drawn += drawCell(x, y) ? 1 : 0;
+        drawn += drawMapCell(x, y) ? 1 : 0;
     }
 }
 

@@ -11,6 +11,6 @@ void onPaletteCanvasEvent(const CanvasEvent& event)
     if (event.kind == CanvasEventKind::LeftClick && gEditor.pointerInside) {
         leaveStamp();
         gEditor.currentTile = row;
-        drawPalette();
+        drawPalette(gEditor.currentTile);
     }
 }

@@ -1,6 +1,7 @@
 #include "edit/pen_square.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -9,7 +10,6 @@
 #include "document/map_document.h"
 #include "edit/stamp.h"
 #include "edit/view_refresh.h"
-#include "render/map_image.h"
 
 SquareScratch gSquare;
 
@@ -29,11 +29,6 @@ bool squarePending()
            sameSize(gSquare.backup, gDocument.tiles) && sameSize(gSquare.preview, gDocument.tiles);
 }
 
-bool inside(const CellRect& rect, int x, int y)
-{
-    return x >= rect.xMin && x <= rect.xMax && y >= rect.yMin && y <= rect.yMax;
-}
-
 }  // namespace
 
 int applyPen(int x, int y)
@@ -42,7 +37,7 @@ int applyPen(int x, int y)
         return 0;
     }
     writeTile(x, y, paintTileAt(x, y, gEditor.strokeOrigin));
-    const bool drawn = drawCell(x, y);
+    const bool drawn = drawMapCell(x, y);
     showMapView(true);
     return drawn ? 1 : 0;
 }
@@ -52,14 +47,14 @@ int applyPen(int x, int y)
 // committed, so `preview` differs from it only inside the dirty rectangle, and
 // each step redoes just that rectangle. The map itself is never written here:
 // the picture shows `preview` because the two grids trade places while its
-// cells are drawn (drawCell draws `tiles`).
+// cells are drawn (drawMapCell draws `tiles`).
 int dragSquare(int x, int y)
 {
     MapDocument& map = gDocument;
     if (!isOnMap(map, x, y)) {
         return 0;
     }
-    CellRect& dirty = gSquare.dirty;
+    Rect& dirty = gSquare.dirty;
     if (!squarePending()) {
         // Without the memory for the scratch grids no square starts.
         try {
@@ -70,26 +65,23 @@ int dragSquare(int x, int y)
             return 0;
         }
         gEditor.squareAnchor = Cell{x, y};
-        dirty = CellRect{x, x, y, y};
+        dirty = Rect{x, y, 1, 1};
     }
     const Cell anchor = gEditor.squareAnchor;
-    const CellRect square{std::min(anchor.x, x), std::max(anchor.x, x), std::min(anchor.y, y),
-                          std::max(anchor.y, y)};
-    dirty.xMin = std::min(dirty.xMin, square.xMin);
-    dirty.yMin = std::min(dirty.yMin, square.yMin);
-    dirty.xMax = std::max(dirty.xMax, square.xMax);
-    dirty.yMax = std::max(dirty.yMax, square.yMax);
+    const Rect square{std::min(anchor.x, x), std::min(anchor.y, y), std::abs(anchor.x - x) + 1,
+                      std::abs(anchor.y - y) + 1};
+    dirty = boundingRect(dirty, square);
 
-    for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
-        for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            gSquare.preview.at(cx, cy) = inside(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
+    for (int cx = dirty.x; cx < dirty.x + dirty.width; ++cx) {
+        for (int cy = dirty.y; cy < dirty.y + dirty.height; ++cy) {
+            gSquare.preview.at(cx, cy) = contains(square, cx, cy) ? paintTileAt(cx, cy, anchor) : map.tiles.at(cx, cy);
         }
     }
     std::swap(map.tiles, gSquare.preview);
     int drawn = 0;
-    for (int cx = dirty.xMin; cx <= dirty.xMax; ++cx) {
-        for (int cy = dirty.yMin; cy <= dirty.yMax; ++cy) {
-            drawn += drawCell(cx, cy) ? 1 : 0;
+    for (int cx = dirty.x; cx < dirty.x + dirty.width; ++cx) {
+        for (int cy = dirty.y; cy < dirty.y + dirty.height; ++cy) {
+            drawn += drawMapCell(cx, cy) ? 1 : 0;
         }
     }
     std::swap(map.tiles, gSquare.preview);
@@ -102,15 +94,15 @@ int dragSquare(int x, int y)
 void commitSquare()
 {
     const bool pending = squarePending();
-    const CellRect dirty = gSquare.dirty;
+    const Rect dirty = gSquare.dirty;
     gEditor.squareAnchor = kNoSquareAnchor;
-    gSquare.dirty = CellRect{};
-    if (!pending || !isOnMap(gDocument, dirty.xMin, dirty.yMin) ||
-        !isOnMap(gDocument, dirty.xMax, dirty.yMax)) {
+    gSquare.dirty = Rect{};
+    if (!pending || isEmpty(dirty) || !isOnMap(gDocument, dirty.x, dirty.y) ||
+        !isOnMap(gDocument, dirty.x + dirty.width - 1, dirty.y + dirty.height - 1)) {
         return;
     }
-    for (int x = dirty.xMin; x <= dirty.xMax; ++x) {
-        for (int y = dirty.yMin; y <= dirty.yMax; ++y) {
+    for (int x = dirty.x; x < dirty.x + dirty.width; ++x) {
+        for (int y = dirty.y; y < dirty.y + dirty.height; ++y) {
             writeTile(x, y, gSquare.preview.at(x, y));
         }
     }
@@ -119,5 +111,5 @@ void commitSquare()
 void discardPendingSquare()
 {
     gEditor.squareAnchor = kNoSquareAnchor;
-    gSquare.dirty = CellRect{};
+    gSquare.dirty = Rect{};
 }

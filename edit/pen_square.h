@@ -5,14 +5,15 @@
 // pen, from the square's first corner by the square.
 
 #include "document/map_document.h"
+#include "platform/rect.h"
 
 // The square tool's scratch, made on a drag's first step: `backup`, the map as
 // the drag found it; `preview`, the map with the square; `dirty`, every cell
-// that a rectangle of the drag has covered, (0, 0, 0, 0) when no square is
+// that a rectangle of the drag has covered, empty when no square is
 // pending. Opening or creating a map leaves it alone: a square is pending only
 // while the grids have the map's size (and its anchor lies on the map).
 struct SquareScratch {
-    CellRect dirty;
+    Rect dirty;
     TileGrid backup;
     TileGrid preview;
 };

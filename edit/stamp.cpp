@@ -8,19 +8,18 @@
 #include "document/edit_history.h"
 #include "document/map_document.h"
 #include "edit/view_refresh.h"
-#include "render/map_image.h"
 #include "render/palette_view.h"
 
 namespace {
 
 // The rectangle from the take's first cell to (x, y) clamped to the map.
-CellBox takenBox(int x, int y)
+Rect takenBox(int x, int y)
 {
     const Cell anchor = gEditor.stampTake;
     const int cx = std::clamp(x, 0, gDocument.width - 1);
     const int cy = std::clamp(y, 0, gDocument.height - 1);
-    return CellBox{Cell{std::min(anchor.x, cx), std::min(anchor.y, cy)}, std::abs(anchor.x - cx) + 1,
-                   std::abs(anchor.y - cy) + 1};
+    return Rect{std::min(anchor.x, cx), std::min(anchor.y, cy), std::abs(anchor.x - cx) + 1,
+                std::abs(anchor.y - cy) + 1};
 }
 
 // The offset of `at` from `origin` wrapped into 0 .. size - 1.
@@ -67,7 +66,7 @@ void showStampTake(int x, int y)
 
 void finishStampTake(int x, int y)
 {
-    const CellBox box = takenBox(x, y);
+    const Rect box = takenBox(x, y);
     gEditor.stampTake = kNoStampTake;
     Stamp stamp;
     if (box.width > 1 || box.height > 1) {
@@ -76,13 +75,13 @@ void finishStampTake(int x, int y)
         stamp.tiles.reserve(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height));
         for (int row = 0; row < box.height; ++row) {
             for (int column = 0; column < box.width; ++column) {
-                stamp.tiles.push_back(gDocument.tiles.at(box.corner.x + column, box.corner.y + row));
+                stamp.tiles.push_back(gDocument.tiles.at(box.x + column, box.y + row));
             }
         }
     }
     gEditor.stamp = std::move(stamp);
-    gEditor.currentTile = gDocument.tiles.at(box.corner.x, box.corner.y);
-    drawPalette();
+    gEditor.currentTile = gDocument.tiles.at(box.x, box.y);
+    drawPalette(gEditor.currentTile);
 }
 
 bool leaveStamp()
@@ -95,7 +94,7 @@ bool leaveStamp()
 
 void showStampOutline(int x, int y)
 {
-    showMapViewWithBox(CellBox{Cell{x, y}, gEditor.stamp.width, gEditor.stamp.height});
+    showMapViewWithBox(Rect{x, y, gEditor.stamp.width, gEditor.stamp.height});
 }
 
 int layStamp(int x, int y)
@@ -111,7 +110,7 @@ int layStamp(int x, int y)
             }
             writeTile(cx, cy, stamp.tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(stamp.width) +
                                           static_cast<std::size_t>(column)]);
-            drawn += drawCell(cx, cy) ? 1 : 0;
+            drawn += drawMapCell(cx, cy) ? 1 : 0;
         }
     }
     showStampOutline(x, y);

@@ -2,7 +2,6 @@
 
 #include "document/edit_history.h"
 #include "edit/view_refresh.h"
-#include "render/map_image.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ int showChangedCells(EditStepChanges changes)
                editChange(i + count).x == start.x + count) {
             ++count;
         }
-        drawn += drawCellRun(static_cast<int>(start.x), static_cast<int>(start.y), static_cast<int>(count));
+        drawn += drawMapCellRun(static_cast<int>(start.x), static_cast<int>(start.y), static_cast<int>(count));
         i += count;
     }
     showMapView(false);

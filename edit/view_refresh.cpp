@@ -1,5 +1,10 @@
 #include "edit/view_refresh.h"
 
+#include <algorithm>
+
+#include "document/editor_state.h"
+#include "document/map_document.h"
+#include "render/map_image.h"
 #include "shell/ui.h"
 
 namespace {
@@ -22,14 +27,60 @@ bool reportUnlessShown(bool shown)
 
 }  // namespace
 
-bool showMapView(bool withCursor)
+ViewInput mapViewInput(std::optional<Rect> box)
 {
-    return reportUnlessShown(withCursor ? refreshViewWithCursor() : refreshView());
+    return ViewInput{&gMapImage, gEditor.zoom, gEditor.gridVisible != 0, box, visibleViewPart()};
 }
 
-bool showMapViewWithBox(const CellBox& box)
+Rect hoverBox()
 {
-    return reportUnlessShown(refreshViewWithBox(box));
+    return Rect{gEditor.hoverCell.x, gEditor.hoverCell.y, 1, 1};
+}
+
+bool createMapPicture()
+{
+    invalidateView();
+    return createMapImage(gDocument.width, gDocument.height);
+}
+
+bool drawMapCell(int x, int y)
+{
+    if (!isOnMap(gDocument, x, y) || !drawCell(gDocument.tiles, x, y)) {
+        return false;
+    }
+    markCellChanged(x, y);
+    return true;
+}
+
+int drawMapCellRun(int x, int y, int count)
+{
+    const int left = std::max(x, 0);
+    if (!isOnMap(gDocument, left, y)) {
+        return 0;
+    }
+    const int drawn = drawCellRun(gDocument.tiles, left, y, std::min(x + count, gDocument.width) - left);
+    for (int cx = left; cx < left + drawn; ++cx) {
+        markCellChanged(cx, y);
+    }
+    return drawn;
+}
+
+bool redrawMapPicture()
+{
+    if (isOnMap(gDocument, 0, 0) && drawAllCells(gDocument.tiles)) {
+        invalidateView();
+    }
+    return refreshView(mapViewInput());
+}
+
+bool showMapView(bool withCursor)
+{
+    return reportUnlessShown(refreshView(mapViewInput(withCursor ? std::optional<Rect>(hoverBox()) : std::nullopt)));
+}
+
+bool showMapViewWithBox(Rect box)
+{
+    return reportUnlessShown(refreshView(mapViewInput(box)));
 }
 
 void reportMapViewFailure()

@@ -17,6 +17,7 @@
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/tileset.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 

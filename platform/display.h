@@ -5,17 +5,18 @@
 // nothing is shown and the whole of every canvas counts as shown.
 
 #include "platform/image.h"
+#include "platform/rect.h"
 
 // A canvas is known by the number the application gave it when creating it.
 using CanvasId = int;
 
-using CanvasPresenter = void (*)(CanvasId canvas, const Image& image, PixelRect area,
-                                 PixelRect changed);
-using CanvasAreaQuery = PixelRect (*)(CanvasId canvas);
+using CanvasPresenter = void (*)(CanvasId canvas, const Image& image, Rect area,
+                                 Rect changed);
+using CanvasAreaQuery = Rect (*)(CanvasId canvas);
 using CanvasAreaListener = void (*)(CanvasId canvas);
 
 // The part of a canvas that no screen limits: from (0, 0) as far as an image goes.
-constexpr PixelRect kWholeCanvas{0, 0, 1 << 30, 1 << 30};
+constexpr Rect kWholeCanvas{0, 0, 1 << 30, 1 << 30};
 
 // Shows the canvas pixels of `area` from `image`: canvas pixel (x, y) of the
 // area is image pixel (x mod width, y mod height), so a picture that follows a
@@ -24,11 +25,11 @@ constexpr PixelRect kWholeCanvas{0, 0, 1 << 30, 1 << 30};
 // image must stay alive and unchanged until the next call for that canvas
 // (the canvas paints from it without a copy). Where the screen shows the
 // canvas outside `area`, it shows white.
-void presentCanvas(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed);
+void presentCanvas(CanvasId canvas, const Image& image, Rect area, Rect changed);
 
 // The part of the canvas on screen, in canvas pixels (it may reach past the
 // canvas); kWholeCanvas when no presenter tells.
-PixelRect visibleCanvasArea(CanvasId canvas);
+Rect visibleCanvasArea(CanvasId canvas);
 
 // Installs the presenter and its answer to visibleCanvasArea (nullptr removes them).
 void installCanvasPresenter(CanvasPresenter presenter, CanvasAreaQuery visibleArea);
@@ -41,8 +42,3 @@ void canvasAreaChanged(CanvasId canvas);
 // The drawing code that follows the visible part of its canvas (nullptr: none).
 void listenToCanvasAreas(CanvasAreaListener listener);
 
-// `out` becomes the canvas pixels `rect` as a canvas shows them after
-// presentCanvas(image, area) of an image without alpha: the image's pixels
-// inside `area`, white outside it. For checks, and for presenters that draw
-// no wrapped picture.
-bool cutCanvasPicture(const Image& image, PixelRect area, PixelRect rect, Image& out);

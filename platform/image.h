@@ -7,20 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rect.h"
+
 enum class PixelFormat { Rgb24, Rgba32 };
 
 struct Rgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
-};
-
-// A rectangle of pixels or cells; empty when width or height is 0 or less.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
 };
 
 // Rows are stored top to bottom, each padded to a multiple of 4 bytes so the

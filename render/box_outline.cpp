@@ -4,25 +4,17 @@
 
 namespace {
 
-// Inclusive bounds that lines are clipped to.
-struct Bounds {
-    std::int64_t left = 0;
-    std::int64_t top = 0;
-    std::int64_t right = -1;
-    std::int64_t bottom = -1;
-};
-
 // The line from (x1, y1) to (x2, y2) where it lies inside `bounds`.
-void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+void drawLineInside(Image& image, Rect bounds, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                     std::int64_t y2, Rgb colour)
 {
     if (x1 != x2 && y1 != y2) {
         return;
     }
-    const std::int64_t left = std::max(std::min(x1, x2), bounds.left);
-    const std::int64_t right = std::min(std::max(x1, x2), bounds.right);
-    const std::int64_t top = std::max(std::min(y1, y2), bounds.top);
-    const std::int64_t bottom = std::min(std::max(y1, y2), bounds.bottom);
+    const std::int64_t left = std::max<std::int64_t>(std::min(x1, x2), bounds.x);
+    const std::int64_t right = std::min(std::max(x1, x2), rightOf(bounds) - 1);
+    const std::int64_t top = std::max<std::int64_t>(std::min(y1, y2), bounds.y);
+    const std::int64_t bottom = std::min(std::max(y1, y2), bottomOf(bounds) - 1);
     if (left > right || top > bottom) {
         return;
     }
@@ -30,43 +22,23 @@ void drawLineInside(Image& image, const Bounds& bounds, std::int64_t x1, std::in
              static_cast<int>(bottom), colour);
 }
 
-// The pixels of `image` inside `clip`.
-Bounds boundsInside(const Image& image, PixelRect clip)
+Rect wholeImage(const Image& image)
 {
-    return Bounds{std::max<std::int64_t>(clip.x, 0), std::max<std::int64_t>(clip.y, 0),
-                  std::min<std::int64_t>(std::int64_t{clip.x} + clip.width, image.width) - 1,
-                  std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, image.height) - 1};
-}
-
-PixelRect wholeImage(const Image& image)
-{
-    return PixelRect{0, 0, image.width, image.height};
+    return Rect{0, 0, image.width, image.height};
 }
 
 }  // namespace
 
-void drawClippedLine(Image& image, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                     std::int64_t y2, Rgb colour)
-{
-    drawLineInside(image, boundsInside(image, wholeImage(image)), x1, y1, x2, y2, colour);
-}
-
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge)
 {
-    drawBoxOutlines(image, left, top, edge, wholeImage(image));
-}
-
-void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t edge,
-                     PixelRect clip)
-{
-    drawBoxOutlines(image, left, top, edge, edge, clip);
+    drawBoxOutlines(image, left, top, edge, edge, wholeImage(image));
 }
 
 void drawBoxOutlines(Image& image, std::int64_t left, std::int64_t top, std::int64_t width,
-                     std::int64_t height, PixelRect clip)
+                     std::int64_t height, Rect clip)
 {
-    const Bounds bounds = boundsInside(image, clip);
-    if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+    const Rect bounds = intersection(clip, wholeImage(image));
+    if (isEmpty(bounds)) {
         return;
     }
     const Rgb colours[3] = {kBoxBlack, kBoxWhite, kBoxBlack};

@@ -8,13 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "render/map_view.h"
 #include "render/tileset.h"
 
 Image gMapImage;
 Image gTileScratch;
 
 namespace {
+
+bool isInGrid(const TileGrid& tiles, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < tiles.width && y < tiles.height;
+}
 
 // Pixel size of `cells` cells, or 0 when it does not fit an image side.
 int cellsToPixels(std::int32_t cells)
@@ -163,7 +167,7 @@ void drawCellRows(const Image& tileset, const TileTable& table, const TileGrid& 
 // Draws every cell of `tiles` that `image` holds, split into bands of rows,
 // one per core for a large picture; a band whose thread cannot be started is
 // drawn on the calling thread.
-void drawAllCells(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image)
+void drawCellsInto(const Image& tileset, const TileTable& table, const TileGrid& tiles, Image& image)
 {
     if (isEmpty(image) || image.format != PixelFormat::Rgb24) {
         return;
@@ -198,11 +202,10 @@ void drawAllCells(const Image& tileset, const TileTable& table, const TileGrid& 
 
 }  // namespace
 
-bool createMapImage()
+bool createMapImage(int cellsWide, int cellsHigh)
 {
-    invalidateView();
-    const int width = cellsToPixels(gDocument.width);
-    const int height = cellsToPixels(gDocument.height);
+    const int width = cellsToPixels(cellsWide);
+    const int height = cellsToPixels(cellsHigh);
     if (width == 0 || height == 0) {
         releaseImage(gMapImage);
         return true;
@@ -212,38 +215,34 @@ bool createMapImage()
     return createImage(gMapImage, width, height, PixelFormat::Rgb24);
 }
 
-bool drawCell(int x, int y)
+bool drawCell(const TileGrid& tiles, int x, int y)
 {
-    if (!isOnMap(gDocument, x, y) || isEmpty(gMapImage)) {
+    if (!isInGrid(tiles, x, y) || isEmpty(gMapImage)) {
         return false;
     }
-    drawTile(gTileset, gTileTable, gDocument.tiles.at(x, y), gMapImage, x, y, gTileScratch);
-    markCellChanged(x, y);
+    drawTile(gTileset, gTileTable, tiles.at(x, y), gMapImage, x, y, gTileScratch);
     return true;
 }
 
-int drawCellRun(int x, int y, int count)
+int drawCellRun(const TileGrid& tiles, int x, int y, int count)
 {
     const int left = std::max(x, 0);
-    const int right = std::min(x + count, gDocument.width);
-    if (!isOnMap(gDocument, left, y) || right <= left || isEmpty(gMapImage) ||
-        right * kTileSize > gMapImage.width || (y + 1) * kTileSize > gMapImage.height) {
+    const int right = std::min(x + count, tiles.width);
+    if (!isInGrid(tiles, left, y) || right <= left || isEmpty(gMapImage) || right * kTileSize > gMapImage.width ||
+        (y + 1) * kTileSize > gMapImage.height) {
         return 0;
     }
-    drawCellBand(gTileset, gTileTable, gDocument.tiles, gMapImage, CellBand{left, right, y, y + 1}, gTileScratch);
-    for (int cx = left; cx < right; ++cx) {
-        markCellChanged(cx, y);
-    }
+    drawCellBand(gTileset, gTileTable, tiles, gMapImage, CellBand{left, right, y, y + 1}, gTileScratch);
     return right - left;
 }
 
-bool redrawAllCells()
+bool drawAllCells(const TileGrid& tiles)
 {
-    if (isOnMap(gDocument, 0, 0) && !isEmpty(gMapImage)) {
-        drawAllCells(gTileset, gTileTable, gDocument.tiles, gMapImage);
-        invalidateView();
+    if (!isInGrid(tiles, 0, 0) || isEmpty(gMapImage)) {
+        return false;
     }
-    return refreshView();
+    drawCellsInto(gTileset, gTileTable, tiles, gMapImage);
+    return true;
 }
 
 bool renderMapImage(const MapDocument& document, const Image& tileset, Image& image)
@@ -254,7 +253,7 @@ bool renderMapImage(const MapDocument& document, const Image& tileset, Image& im
     if (width == 0 || height == 0 || !createImage(picture, width, height, PixelFormat::Rgb24)) {
         return false;
     }
-    drawAllCells(tileset, makeTileTable(tileset), document.tiles, picture);
+    drawCellsInto(tileset, makeTileTable(tileset), document.tiles, picture);
     image = std::move(picture);
     return true;
 }

@@ -1,9 +1,9 @@
 #include "render/palette_view.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "document/editor_state.h"
 #include "render/box_outline.h"
 #include "render/tileset.h"
 
@@ -46,15 +46,15 @@ void releasePaletteSurface()
     releaseImage(gPaletteSurface);
 }
 
-void drawPalette()
+void drawPalette(std::int32_t currentTile)
 {
     buildPaletteImage();
     if (isEmpty(gPaletteSurface)) {
         return;
     }
     drawImage(gPaletteImage, gPaletteSurface, 0, 0);
-    const std::int64_t top = std::int64_t{gEditor.currentTile} * kPaletteTileEdge;
+    const std::int64_t top = std::int64_t{currentTile} * kPaletteTileEdge;
     drawBoxOutlines(gPaletteSurface, 0, top, kPaletteTileEdge - 1);
-    const PixelRect whole{0, 0, gPaletteSurface.width, gPaletteSurface.height};
+    const Rect whole{0, 0, gPaletteSurface.width, gPaletteSurface.height};
     presentCanvas(gPaletteCanvas, gPaletteSurface, whole, whole);
 }

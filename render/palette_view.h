@@ -2,6 +2,8 @@
 // The tile palette: the tile sheet enlarged 3 times, with the selection box on
 // the current tile, drawn onto what the palette canvas already shows.
 
+#include <cstdint>
+
 #include "platform/display.h"
 #include "platform/image.h"
 
@@ -15,4 +17,6 @@ extern Image gPaletteSurface;
 // none; drawPalette shows it on `canvas` (the application's name for it).
 void createPaletteSurface(CanvasId canvas, int width, int height);
 void releasePaletteSurface();
-void drawPalette();
+// Draws the sheet onto the surface with the selection box on `currentTile`
+// and shows it.
+void drawPalette(std::int32_t currentTile);

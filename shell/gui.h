@@ -101,13 +101,13 @@ void destroyStatusBar();
 // at (x, y) with size 0 x 0.
 void createScroller(ScrollerId scroller, CanvasId canvas, int x, int y, int canvasWidth,
                     int canvasHeight, bool centre);
-void placeScroller(ScrollerId scroller, PixelRect geometry);
+void placeScroller(ScrollerId scroller, Rect geometry);
 // Pixels that one notch of the mouse wheel scrolls (sideways with Shift); 0
 // leaves the toolkit's own step. The arrows keep the 1-pixel step.
 void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch);
 // Scrolls the least that shows `area` of the scroller's canvas whole; nothing
 // when it is in view already.
-void revealCanvasArea(ScrollerId scroller, PixelRect area);
+void revealCanvasArea(ScrollerId scroller, Rect area);
 // Where the canvas's top-left corner lies in the scroller's visible area:
 // negative once scrolled, positive where a smaller canvas is centred.
 struct PixelPoint {
@@ -128,13 +128,13 @@ void destroyScroller(ScrollerId scroller);
 // it was added with.
 bool createDialog(WindowId id, const std::string& title, int clientWidth, int clientHeight);
 void destroyDialog();
-void addDialogFrame(PixelRect geometry, const std::string& caption);
-void addDialogLabel(PixelRect geometry, const std::string& text);
-void addDialogTextField(WidgetId id, PixelRect geometry);
+void addDialogFrame(Rect geometry, const std::string& caption);
+void addDialogLabel(Rect geometry, const std::string& text);
+void addDialogTextField(WidgetId id, Rect geometry);
 // A spin box whose value is always inside [minimum, maximum]: typed text
 // counts only when it is a whole decimal number inside the range.
-void addDialogSpinBox(WidgetId id, PixelRect geometry, int minimum, int maximum, int value);
-void addDialogButton(WidgetId id, PixelRect geometry, const std::string& label);
+void addDialogSpinBox(WidgetId id, Rect geometry, int minimum, int maximum, int value);
+void addDialogButton(WidgetId id, Rect geometry, const std::string& label);
 void showDialog();
 void setDialogWidgetEnabled(WidgetId id, bool enabled);
 std::string dialogText(WidgetId id);

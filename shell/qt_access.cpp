@@ -68,14 +68,14 @@ bool statusBarExists()
     return gGui.statusBar != nullptr;
 }
 
-PixelRect scrollerGeometry(ScrollerId scroller)
+Rect scrollerGeometry(ScrollerId scroller)
 {
     const QScrollArea* area = scrollAreaWidget(scroller);
     if (area == nullptr) {
-        return PixelRect{};
+        return Rect{};
     }
     const QRect geometry = area->geometry();
-    return PixelRect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+    return Rect{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }
 
 bool canvasExists(CanvasId canvas)

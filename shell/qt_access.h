@@ -38,7 +38,7 @@ bool menuItemChecked(int commandId);
 bool toolButtonEnabled(int commandId);
 bool toolButtonPressed(int commandId);
 bool statusBarExists();
-PixelRect scrollerGeometry(ScrollerId scroller);
+Rect scrollerGeometry(ScrollerId scroller);
 bool canvasExists(CanvasId canvas);
 
 // The progress bar of long work in the status bar, nullptr when none shows.

@@ -96,7 +96,7 @@ public:
     // Shows `area` from `image` from now on; only `changed` differs when it
     // is the same buffer with the same layout as before, and the pixels that
     // leave the area turn white.
-    void present(const QImage& image, PixelRect area, PixelRect changed)
+    void present(const QImage& image, Rect area, Rect changed)
     {
         bool sameBuffer = image.constBits() == image_.constBits() && image.size() == image_.size() &&
                           image.bytesPerLine() == image_.bytesPerLine() &&
@@ -339,7 +339,7 @@ void setScrollerWheelStep(ScrollerId scroller, int pixelsPerNotch)
     }
 }
 
-void revealCanvasArea(ScrollerId scroller, PixelRect area)
+void revealCanvasArea(ScrollerId scroller, Rect area)
 {
     auto found = gGui.scrollers.find(scroller);
     if (found != gGui.scrollers.end() && area.width > 0 && area.height > 0) {
@@ -348,7 +348,7 @@ void revealCanvasArea(ScrollerId scroller, PixelRect area)
     }
 }
 
-void placeScroller(ScrollerId scroller, PixelRect geometry)
+void placeScroller(ScrollerId scroller, Rect geometry)
 {
     auto found = gGui.scrollers.find(scroller);
     if (found != gGui.scrollers.end()) {
@@ -403,19 +403,19 @@ void destroyAllScrollers()
     gGui.scrollers.clear();
 }
 
-void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, Rect area, Rect changed)
 {
     if (ScrollerControls* controls = findScrollerOfCanvas(canvas)) {
         static_cast<CanvasWidget*>(controls->canvas)->present(wrapImage(image), area, changed);
     }
 }
 
-PixelRect visibleAreaOfCanvasWidget(CanvasId canvas)
+Rect visibleAreaOfCanvasWidget(CanvasId canvas)
 {
     const ScrollerControls* controls = findScrollerOfCanvas(canvas);
     if (controls == nullptr) {
-        return PixelRect{};
+        return Rect{};
     }
     const QRect visible = static_cast<CanvasWidget*>(controls->canvas)->visibleArea();
-    return PixelRect{visible.x(), visible.y(), visible.width(), visible.height()};
+    return Rect{visible.x(), visible.y(), visible.width(), visible.height()};
 }

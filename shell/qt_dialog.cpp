@@ -342,14 +342,14 @@ void destroyDialog()
     gGui.dialogWidgets.clear();
 }
 
-void addDialogFrame(PixelRect geometry, const std::string& caption)
+void addDialogFrame(Rect geometry, const std::string& caption)
 {
     if (gGui.dialog != nullptr) {
         addDialogWidget(new QGroupBox(qtText(caption), gGui.dialog), qtRect(geometry));
     }
 }
 
-void addDialogLabel(PixelRect geometry, const std::string& text)
+void addDialogLabel(Rect geometry, const std::string& text)
 {
     if (gGui.dialog != nullptr) {
         auto* label = new QLabel(qtText(text), gGui.dialog);
@@ -360,7 +360,7 @@ void addDialogLabel(PixelRect geometry, const std::string& text)
     }
 }
 
-void addDialogTextField(WidgetId id, PixelRect geometry)
+void addDialogTextField(WidgetId id, Rect geometry)
 {
     if (gGui.dialog != nullptr) {
         auto* field = new DialogTextField(id, gGui.dialog);
@@ -369,7 +369,7 @@ void addDialogTextField(WidgetId id, PixelRect geometry)
     }
 }
 
-void addDialogSpinBox(WidgetId id, PixelRect geometry, int minimum, int maximum, int value)
+void addDialogSpinBox(WidgetId id, Rect geometry, int minimum, int maximum, int value)
 {
     if (gGui.dialog != nullptr) {
         auto* spin = new DialogSpinBox(gGui.dialog, qtRect(geometry), minimum, maximum, value);
@@ -378,7 +378,7 @@ void addDialogSpinBox(WidgetId id, PixelRect geometry, int minimum, int maximum,
     }
 }
 
-void addDialogButton(WidgetId id, PixelRect geometry, const std::string& label)
+void addDialogButton(WidgetId id, Rect geometry, const std::string& label)
 {
     if (gGui.dialog != nullptr) {
         auto* button = new QPushButton(qtText(label), gGui.dialog);

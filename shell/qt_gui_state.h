@@ -95,8 +95,8 @@ std::string showOpenFileDialog(const std::string& title, const std::string& defa
                                const std::string& filter);
 std::string showSaveFileDialog(const std::string& title, const std::string& defaultPath,
                                const std::string& filter);
-void presentCanvasOnWidget(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed);
-PixelRect visibleAreaOfCanvasWidget(CanvasId canvas);
+void presentCanvasOnWidget(CanvasId canvas, const Image& image, Rect area, Rect changed);
+Rect visibleAreaOfCanvasWidget(CanvasId canvas);
 void showStatusText(const std::string& text);
 void beginWorkOnWidgets();
 void showWorkOnWidgets(std::int64_t done, std::int64_t total);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "platform/image.h"
+#include "platform/rect.h"
 
 // An empty rectangle (width or height 0 or less) becomes an empty QRect.
-inline QRect qtRect(PixelRect rect)
+inline QRect qtRect(Rect rect)
 {
     return QRect(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
 }

@@ -49,8 +49,8 @@ struct UiBackend {
     std::string (*openFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
     std::string (*saveFileDialog)(const std::string&, const std::string&, const std::string&) = nullptr;
     void (*setStatusText)(const std::string&) = nullptr;
-    void (*presentCanvas)(CanvasId, const Image&, PixelRect, PixelRect) = nullptr;
-    PixelRect (*visibleCanvasArea)(CanvasId) = nullptr;
+    void (*presentCanvas)(CanvasId, const Image&, Rect, Rect) = nullptr;
+    Rect (*visibleCanvasArea)(CanvasId) = nullptr;
     void (*alertBeep)() = nullptr;
     void (*playDing)() = nullptr;
     void (*beginWorkProgress)() = nullptr;

@@ -19,7 +19,9 @@ library may link, its own layer and lower ones):
 
 Within the core, platform/ never includes or links document/ or render/, and
 document/ never render/. The converter (cli/) uses only the core, and nothing
-uses it. Tests are not checked: they drive every layer.
+uses it. Tests are not checked: they drive every layer. The benchmarks and
+fuzzers may also use the tests' shared helpers (tests/support/), such as the
+reference view they check against.
 
 A quoted include is resolved as the compiler resolves it, beside the
 including file first, then from the root; one that resolves to no file of the
@@ -95,6 +97,8 @@ def layer_break(source, target):
     """What is wrong with project file (or folder) `source` using `target`, or None."""
     source_layer = layer_of(source)
     target_layer = layer_of(target)
+    if source_layer == "tools" and target.startswith("tests/support/"):
+        return None
     if target_layer is None:
         return "%s lies outside the layers" % target
     if source_layer == "cli":
@@ -218,7 +222,7 @@ SCRATCH_TREE = {
     "render/map_image.h": "", "shell/ui.h": "", "shell/gui.h": "", "flows/map_file_flow.h": "",
     "flows/target_file.h": "", "edit/pen_square.h": "", "resources/icon_data.h": "",
     "app/commands.h": "", "cli/cli.h": "", "bench/bench_setup.h": "", "fuzz/fuzz_check.h": "",
-    "tests/support/write_faults.h": "",
+    "tests/support/write_faults.h": "", "tests/support/reference_view.h": "",
     "platform/CMakeLists.txt": "add_library(tessellor_platform STATIC image.cpp)\n",
     "document/CMakeLists.txt": "add_library(tessellor_document STATIC map_file.cpp)\n"
                                "add_library(tessellor_tmx STATIC tmx_file.cpp)\n",
@@ -230,6 +234,7 @@ SCRATCH_TREE = {
     "cli/CMakeLists.txt": "add_executable(tessellor-cli main.cpp)\n",
     "bench/CMakeLists.txt": "add_executable(tessellor-bench bench_main.cpp)\n",
     "tests/CMakeLists.txt": "add_library(tessellor_test_support STATIC x.cpp)\n",
+    "tests/support/CMakeLists.txt": "add_library(tessellor_reference_view STATIC reference_view.cpp)\n",
 }
 
 # (file, text added to it, whether the tree must then be refused). A source
@@ -274,6 +279,8 @@ SELF_TEST_CASES = [
     ("bench/file_bench.cpp", "<QWidget>", True),
     ("resources/icons.cpp", '"icon_data.h"', False),
     ("fuzz/fuzz_bmp.cpp", '"fuzz_check.h"', False),
+    ("fuzz/fuzz_map_reader.cpp", '"tests/support/reference_view.h"', False),
+    ("render/map_view.cpp", '"tests/support/reference_view.h"', True),
     # A header named without its folder resolves beside the file or from the
     # root, not through some other folder.
     ("document/map_file.cpp", '"map_file_flow.h"', True),
@@ -317,6 +324,9 @@ SELF_TEST_CASES = [
     ("app/CMakeLists.txt", "target_link_libraries(tessellor_app PUBLIC tessellor-cli)", True),
     ("app/CMakeLists.txt", "target_link_libraries(tessellor_app PUBLIC tessellor_test_support)", True),
     ("bench/CMakeLists.txt", "target_link_libraries(tessellor-bench PRIVATE tessellor_app)", False),
+    ("bench/CMakeLists.txt", "target_link_libraries(tessellor-bench PRIVATE tessellor_reference_view)", False),
+    ("bench/CMakeLists.txt", "target_link_libraries(tessellor-bench PRIVATE tessellor_test_support)", True),
+    ("app/CMakeLists.txt", "target_link_libraries(tessellor_app PUBLIC tessellor_reference_view)", True),
     ("app/CMakeLists.txt", "# target_link_libraries(tessellor_app PUBLIC tessellor-bench)", False),
 ]
 

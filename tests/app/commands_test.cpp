@@ -16,6 +16,7 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "editor_fixture.h"
 #include "platform/image_probe.h"
 #include "shell/gui.h"
@@ -130,12 +131,12 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
               QPoint((viewport->width() - 192) / 2, (viewport->height() - 128) / 2));
     EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
               (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(gViewImage.width, 192);
-    EXPECT_EQ(gViewImage.height, 128);
+    EXPECT_EQ(viewRing().image.width, 192);
+    EXPECT_EQ(viewRing().image.height, 128);
 
     sendCommand(kCommandZoom3);
     EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(288, 192));
-    EXPECT_EQ(gViewImage.width, 288);
+    EXPECT_EQ(viewRing().image.width, 288);
     // A map event now maps positions by 24-pixel cells.
     sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
     sendMapEvent(CanvasEventKind::PointerMove, 24, 23);
@@ -168,7 +169,7 @@ TEST_F(EditorTest, LargeMapShowsItsViewAtEveryZoomWhereverItScrolls)
     for (std::int32_t& tile : gDocument.tiles.cells) {
         tile = static_cast<std::int32_t>(random() % kTestTileCount);
     }
-    redrawAllCells();
+    redrawMapPicture();
     sendCommand(kCommandGrid);
     struct Case {
         int zoomCommand;
@@ -218,7 +219,7 @@ TEST_F(EditorTest, GridFromTheMenuMovesTheCheckMarkButNotTheButton)
     EXPECT_TRUE(menuItemChecked(kCommandGrid));
     EXPECT_FALSE(toolButtonPressed(kCommandGrid));
     // The grid line on the top row of map row 1 is grey.
-    Rgb line = pixelColour(gViewImage, 3, 8);
+    Rgb line = pixelColour(viewRing().image, 3, 8);
     EXPECT_EQ(std::vector<int>({line.r, line.g, line.b}), std::vector<int>({192, 192, 192}));
 
     menuItemAction(kCommandGrid)->trigger();

@@ -33,7 +33,7 @@ constexpr int kCommandsEnabledWithMap[] = {
     kCommandGrid,   kCommandScreenshot,
 };
 
-QRect rectOf(PixelRect rect)
+QRect rectOf(Rect rect)
 {
     return QRect(rect.x, rect.y, rect.width, rect.height);
 }

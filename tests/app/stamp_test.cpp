@@ -33,6 +33,7 @@
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ struct Model {
     int stampWidth = 0;
     int stampHeight = 0;
     Cells stamp;
-    std::optional<CellBox> box;  // the outline the view shows
+    std::optional<Rect> box;  // the outline the view shows
     bool open = false;
 
     const Cells& cells() const { return states[at]; }
@@ -216,7 +217,7 @@ struct Model {
     void hover(Cell cell)
     {
         if (stampHeld() && onMap(cell)) {
-            box = CellBox{cell, stampWidth, stampHeight};
+            box = Rect{cell.x, cell.y, stampWidth, stampHeight};
         }
     }
 };
@@ -306,11 +307,11 @@ protected:
                 // or the pointer's leaving the map.
                 model.leaveStamp();
                 model.currentTile = model.tile(s.from.x, s.from.y);
-                expectView(onMap(s.to) ? std::optional<CellBox>(CellBox{s.from, 1, 1}) : std::nullopt);
+                expectView(onMap(s.to) ? std::optional<Rect>(Rect{s.from.x, s.from.y, 1, 1}) : std::nullopt);
             } else {
                 const Cell end{std::clamp(s.to.x, 0, kWidth - 1), std::clamp(s.to.y, 0, kHeight - 1)};
-                expectView(CellBox{Cell{std::min(s.from.x, end.x), std::min(s.from.y, end.y)},
-                                   std::abs(s.from.x - end.x) + 1, std::abs(s.from.y - end.y) + 1});
+                expectView(Rect{std::min(s.from.x, end.x), std::min(s.from.y, end.y),
+                                std::abs(s.from.x - end.x) + 1, std::abs(s.from.y - end.y) + 1});
                 model.take(s.from, s.to);
             }
             release(K::RightUp, s.to);
@@ -436,12 +437,12 @@ protected:
         }
     }
 
-    void expectView(std::optional<CellBox> box)
+    void expectView(std::optional<Rect> box)
     {
         Image view;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, box.has_value(),
-                                    box.value_or(CellBox{}), view));
-        ASSERT_TRUE(samePixels(gViewImage, view)) << "the view";
+                                    box.value_or(Rect{}), view));
+        ASSERT_TRUE(samePixels(viewRing().image, view)) << "the view";
     }
 
     void check()

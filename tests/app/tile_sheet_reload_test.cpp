@@ -25,6 +25,7 @@
 #include "document/editor_state.h"
 #include "document/map_document.h"
 #include "edit/undo_redo.h"
+#include "edit/view_refresh.h"
 #include "platform/image_file.h"
 #include "platform/image_probe.h"
 #include "render/map_image.h"
@@ -124,7 +125,7 @@ protected:
         for (std::size_t i = 0; i < gDocument.tiles.cells.size(); ++i) {
             gDocument.tiles.cells[i] = static_cast<std::int32_t>(i % kTestTileCount);
         }
-        redrawAllCells();
+        redrawMapPicture();
         originalSheet = gTileset;
     }
 

@@ -41,6 +41,7 @@
 #include "shell/qt_access.h"
 #include "shell/ui_script.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ protected:
         EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, gTileset))) << "the map image";
         Image view;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, false, kNoHoverCell, view));
-        EXPECT_TRUE(samePixels(gViewImage, view)) << "the view";
+        EXPECT_TRUE(samePixels(viewRing().image, view)) << "the view";
     }
 };
 

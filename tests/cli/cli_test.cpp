@@ -406,8 +406,8 @@ TEST_F(CliTest, PngMatchesTheEditorsScreenshot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
         gDocument = decodeFile(c.map);
-        createMapImage();
-        redrawAllCells();
+        createMapImage(gDocument.width, gDocument.height);
+        drawAllCells(gDocument.tiles);
         ASSERT_TRUE(writeScreenshot("expected.png"));
         const std::string expected = readFileBytes("expected.png");
 
@@ -438,8 +438,8 @@ TEST_F(CliTest, PngShowsAProgressBarOnATerminalForLongWorkOrWhenAskedFor)
     ASSERT_TRUE(loadImageFile(kDemoSheet, demoSheet));
     setTileset(std::move(demoSheet));
     gDocument = decodeFile(map);
-    createMapImage();
-    redrawAllCells();
+    createMapImage(gDocument.width, gDocument.height);
+    drawAllCells(gDocument.tiles);
     ASSERT_TRUE(writeScreenshot("expected.png"));
     const std::string expected = readFileBytes("expected.png");
 

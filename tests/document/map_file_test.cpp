@@ -190,6 +190,7 @@ TEST(MapFileCodec, DecodesEveryNameEndingAndDamagedFile)
         EXPECT_EQ(map.tiles.height, hasCells ? c.height : 0);
         EXPECT_EQ(map.tiles.cells, c.cells);
         EXPECT_EQ(map.path, "keep.map");
+    markDocumentEdited();
         EXPECT_EQ(info.shorterThanAnnounced, c.shorter);
         EXPECT_EQ(info.longerThanAnnounced, c.longer);
     }
@@ -255,7 +256,6 @@ TEST_F(MapFileLoad, SaveThenLoadGivesTheMapBackUnderTheGivenPath)
 
     // Another map is open, with changes, when the file comes back.
     ASSERT_TRUE(createNewMap("other", 20, 20));
-    markDocumentEdited();
     ASSERT_TRUE(loadMapFile("first.bin"));
 
     MapDocument expected = saved;

@@ -40,13 +40,13 @@ protected:
     void expectViewWithoutBox()
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, false, kNoHoverCell);
-        EXPECT_TRUE(samePixels(gViewImage, expected));
+        EXPECT_TRUE(samePixels(viewRing().image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
     void expectViewWithBoxAt(Cell cell)
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, true, cell);
-        EXPECT_TRUE(samePixels(gViewImage, expected));
+        EXPECT_TRUE(samePixels(viewRing().image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };
@@ -209,8 +209,7 @@ TEST_F(CanvasInputTest, ViewThatCannotBeMadeIsReportedOnceUntilOneShows)
     gEditor.currentTile = 5;
     startUiScript();
     const auto failingStep = [&](K kind, int cx) {
-        releaseImage(gViewImage);
-        invalidateView();
+        releaseView();
         failNextAllocationOf(viewBytes);
         mapEvent(kind, cx * 8 + 4, 4);
         failNextAllocationOf(0);

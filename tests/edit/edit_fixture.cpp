@@ -4,6 +4,7 @@
 #include "edit/canvas_input.h"
 #include "edit/palette_selection.h"
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
@@ -23,7 +24,7 @@ void EditTest::TearDown()
 {
     stopCanvasMirror();
     releaseImage(gMapImage);
-    releaseImage(gViewImage);
+    releaseView();
     releasePaletteSurface();
     releaseTileset();
     gDocument = MapDocument{};
@@ -38,10 +39,10 @@ void EditTest::openMap(const std::string& name, int width, int height, const Ima
     gEditor.activeTool = Tool::Pen;
     gEditor.zoom = 1;
     gEditor.gridVisible = 0;
-    createMapImage();
+    createMapPicture();
     createPaletteSurface(kPaletteCanvas, tileSheet.width * 3, tileSheet.height * 3);
-    drawPalette();
-    redrawAllCells();
+    drawPalette(gEditor.currentTile);
+    redrawMapPicture();
     gEditor.pointerInside = true;
 }
 
@@ -52,7 +53,7 @@ void EditTest::setTiles(const std::vector<std::vector<std::int32_t>>& rows)
             gDocument.tiles.at(static_cast<int>(x), static_cast<int>(y)) = rows[y][x];
         }
     }
-    redrawAllCells();
+    redrawMapPicture();
 }
 
 void EditTest::mapEvent(CanvasEventKind kind, int x, int y)

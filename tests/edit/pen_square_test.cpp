@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "edit/pen_square.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "tests/edit/edit_fixture.h"
@@ -43,7 +45,7 @@ protected:
     }
     // One square step at cell (x, y) and what it must draw: every cell of the
     // dirty rectangle, with the square's tile inside the square.
-    void step(K kind, Cell anchor, Cell cell, CellRect dirty)
+    void step(K kind, Cell anchor, Cell cell, Rect dirty)
     {
         mapEvent(kind, centre(cell.x), centre(cell.y));
         const int left = std::min(anchor.x, cell.x);
@@ -56,34 +58,28 @@ protected:
                 withSquare.at(x, y) = gEditor.currentTile;
             }
         }
-        for (int x = dirty.xMin; x <= dirty.xMax; ++x) {
-            for (int y = dirty.yMin; y <= dirty.yMax; ++y) {
+        for (int x = dirty.x; x < dirty.x + dirty.width; ++x) {
+            for (int y = dirty.y; y < dirty.y + dirty.height; ++y) {
                 expectTileDrawn(picture, sheet, withSquare.at(x, y), x, y);
             }
         }
         EXPECT_EQ(gEditor.squareAnchor, anchor);
-        EXPECT_EQ(gSquare.dirty.xMin, dirty.xMin);
-        EXPECT_EQ(gSquare.dirty.xMax, dirty.xMax);
-        EXPECT_EQ(gSquare.dirty.yMin, dirty.yMin);
-        EXPECT_EQ(gSquare.dirty.yMax, dirty.yMax);
+        EXPECT_EQ(gSquare.dirty, dirty);
         EXPECT_EQ(gridRows(gDocument.tiles), gridRows(original)) << "the map never holds the preview";
         EXPECT_EQ(gridRows(gSquare.backup), gridRows(original));
         EXPECT_EQ(gridRows(gSquare.preview), gridRows(withSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
-        EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, cell)));
+        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, cell)));
         lastSquare = withSquare;
     }
     void expectCommitted()
     {
         EXPECT_EQ(gEditor.squareAnchor, kNoSquareAnchor);
-        EXPECT_EQ(gSquare.dirty.xMin, 0);
-        EXPECT_EQ(gSquare.dirty.xMax, 0);
-        EXPECT_EQ(gSquare.dirty.yMin, 0);
-        EXPECT_EQ(gSquare.dirty.yMax, 0);
+        EXPECT_EQ(gSquare.dirty, Rect{});
         EXPECT_EQ(gridRows(gDocument.tiles), gridRows(lastSquare));
         EXPECT_EQ(gridRows(gSquare.preview), gridRows(lastSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
-        EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, false, kNoHoverCell)));
+        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, false, kNoHoverCell)));
     }
 
     Image picture;
@@ -105,9 +101,9 @@ TEST_F(SquareTest, DragsInEveryDirectionFillTheRectangleOnRelease)
         SCOPED_TRACE(std::to_string(c.anchor.x) + "," + std::to_string(c.anchor.y) + " to " +
                      std::to_string(c.end.x) + "," + std::to_string(c.end.y));
         paintBackground();
-        step(K::LeftDown, c.anchor, c.anchor, {c.anchor.x, c.anchor.x, c.anchor.y, c.anchor.y});
-        const CellRect dirty{std::min(c.anchor.x, c.end.x), std::max(c.anchor.x, c.end.x),
-                             std::min(c.anchor.y, c.end.y), std::max(c.anchor.y, c.end.y)};
+        step(K::LeftDown, c.anchor, c.anchor, {c.anchor.x, c.anchor.y, 1, 1});
+        const Rect dirty{std::min(c.anchor.x, c.end.x), std::min(c.anchor.y, c.end.y),
+                         std::abs(c.anchor.x - c.end.x) + 1, std::abs(c.anchor.y - c.end.y) + 1};
         step(K::PointerMove, c.anchor, c.end, dirty);
         mapRelease(K::LeftUp, centre(c.end.x), centre(c.end.y));
         expectCommitted();
@@ -118,11 +114,11 @@ TEST_F(SquareTest, DragsInEveryDirectionFillTheRectangleOnRelease)
 TEST_F(SquareTest, ShrinkingDragRestoresTheCellsItUncovers)
 {
     paintBackground();
-    step(K::LeftDown, {2, 2}, {2, 2}, {2, 2, 2, 2});
-    step(K::PointerMove, {2, 2}, {5, 6}, {2, 5, 2, 6});
-    step(K::PointerMove, {2, 2}, {3, 3}, {2, 5, 2, 6});
+    step(K::LeftDown, {2, 2}, {2, 2}, {2, 2, 1, 1});
+    step(K::PointerMove, {2, 2}, {5, 6}, {2, 2, 4, 5});
+    step(K::PointerMove, {2, 2}, {3, 3}, {2, 2, 4, 5});
     gEditor.currentTile = 3;  // a later step paints with the tile current then
-    step(K::PointerMove, {2, 2}, {4, 2}, {2, 5, 2, 6});
+    step(K::PointerMove, {2, 2}, {4, 2}, {2, 2, 4, 5});
     mapRelease(K::LeftUp, centre(4), centre(2));
     expectCommitted();
     Rows expected = gridRows(original);
@@ -133,8 +129,8 @@ TEST_F(SquareTest, ShrinkingDragRestoresTheCellsItUncovers)
 TEST_F(SquareTest, LeavingTheMapCommitsAndReturningPaintsNothing)
 {
     paintBackground();
-    step(K::LeftDown, {3, 3}, {3, 3}, {3, 3, 3, 3});
-    step(K::PointerMove, {3, 3}, {6, 4}, {3, 6, 3, 4});
+    step(K::LeftDown, {3, 3}, {3, 3}, {3, 3, 1, 1});
+    step(K::PointerMove, {3, 3}, {6, 4}, {3, 3, 4, 2});
     mapEvent(K::PointerMove, 12 * 8 + 1, centre(4));
     expectCommitted();
     const Rows committed = gridRows(gDocument.tiles);
@@ -147,8 +143,8 @@ TEST_F(SquareTest, LeavingTheMapCommitsAndReturningPaintsNothing)
 TEST_F(SquareTest, SquareNeverLeftPendingWritesAnotherMap)
 {
     paintBackground();
-    step(K::LeftDown, {9, 6}, {9, 6}, {9, 9, 6, 6});
-    step(K::PointerMove, {9, 6}, {11, 7}, {9, 11, 6, 7});
+    step(K::LeftDown, {9, 6}, {9, 6}, {9, 6, 1, 1});
+    step(K::PointerMove, {9, 6}, {11, 7}, {9, 6, 3, 2});
 
     // A map is opened while the square is pending: it is forgotten, and a
     // commit then writes nothing.
@@ -162,7 +158,7 @@ TEST_F(SquareTest, SquareNeverLeftPendingWritesAnotherMap)
     // Even without the discard, a stale square never writes outside the map
     // nor a preview of another size.
     gEditor.squareAnchor = Cell{9, 6};
-    gSquare.dirty = CellRect{9, 11, 6, 7};
+    gSquare.dirty = Rect{9, 6, 3, 2};
     ASSERT_TRUE(createNewMap("tiny", 3, 2));
     gSquare.preview = TileGrid{12, 8, std::vector<std::int32_t>(96, 9)};
     commitSquare();
@@ -171,7 +167,7 @@ TEST_F(SquareTest, SquareNeverLeftPendingWritesAnotherMap)
 
     // A stale anchor off the new map: the next drag starts afresh.
     gEditor.squareAnchor = Cell{9, 6};
-    createMapImage();
+    createMapPicture();
     gEditor.hoverCell = Cell{1, 1};
     dragSquare(1, 1);
     EXPECT_EQ(gEditor.squareAnchor, (Cell{1, 1}));
@@ -213,7 +209,7 @@ TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)
     EXPECT_EQ(applyPen(3, 3), 1);
     expectTileDrawn(picture, sheet, 0, 3, 3);
     EXPECT_TRUE(samePixels(gMapImage, picture));
-    EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, Cell{3, 3})));
+    EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, Cell{3, 3})));
 
     gEditor.currentTile = 2;
     gEditor.hoverCell = Cell{11, 7};
@@ -221,7 +217,7 @@ TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)
     expectTileDrawn(picture, sheet, 2, 11, 7);
     EXPECT_EQ(gDocument.tiles.at(11, 7), 2);
     EXPECT_TRUE(samePixels(gMapImage, picture));
-    EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 1, false, true, Cell{11, 7})));
+    EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, Cell{11, 7})));
 }
 
 }  // namespace

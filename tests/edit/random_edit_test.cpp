@@ -15,12 +15,14 @@
 #include "edit/palette_selection.h"
 #include "edit/pen_square.h"
 #include "edit/undo_redo.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/palette_view.h"
 #include "render/tileset.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ protected:
         for (std::int32_t& tile : gDocument.tiles.cells) {
             tile = pick(-1, 7);
         }
-        redrawAllCells();
+        redrawMapPicture();
         // Maps are opened by commands, which come after a stroke has ended.
         gEditor.strokeActive = false;
         gEditor.hoverCell = kNoHoverCell;
@@ -132,13 +134,13 @@ protected:
         case 1:
             gEditor.zoom = pick(1, 3);
             invalidateView();
-            refreshView();
+            refreshView(mapViewInput());
             boxShown = false;
             break;
         default:
             gEditor.gridVisible ^= 1;
             invalidateView();
-            refreshView();
+            refreshView(mapViewInput());
             boxShown = false;
             break;
         }
@@ -154,8 +156,8 @@ protected:
 
         Image expected;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, boxShown, box, expected));
-        ASSERT_TRUE(sameRgb(gViewImage, expected)) << samePixels(gViewImage, expected).message();
-        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), gViewImage));
+        ASSERT_TRUE(sameRgb(viewRing().image, expected)) << samePixels(viewRing().image, expected).message();
+        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), viewRing().image));
 
         if (opaque) {
             const bool pending = gEditor.squareAnchor != kNoSquareAnchor;

@@ -10,6 +10,7 @@
 
 #include "app/ui_ids.h"
 #include "edit/undo_redo.h"
+#include "edit/view_refresh.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "tests/edit/edit_fixture.h"
@@ -48,7 +49,7 @@ protected:
 
     // The smallest view rectangle that covers every cell where `a` and `b`
     // differ, at zoom 2.
-    static PixelRect coverOfDifferences(const TileGrid& a, const TileGrid& b)
+    static Rect coverOfDifferences(const TileGrid& a, const TileGrid& b)
     {
         int left = 12, top = 8, right = -1, bottom = -1;
         for (int x = 0; x < 12; ++x) {
@@ -61,7 +62,7 @@ protected:
                 }
             }
         }
-        return PixelRect{left * 16, top * 16, (right - left + 1) * 16, (bottom - top + 1) * 16};
+        return Rect{left * 16, top * 16, (right - left + 1) * 16, (bottom - top + 1) * 16};
     }
 
     static int differences(const TileGrid& a, const TileGrid& b)
@@ -77,12 +78,12 @@ protected:
     void expectPictures()
     {
         EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, sheet)));
-        EXPECT_TRUE(samePixels(gViewImage, expectedView(gMapImage, 2, true, false, kNoHoverCell)));
-        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), gViewImage));
+        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 2, true, false, kNoHoverCell)));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), viewRing().image));
     }
 };
 
-std::vector<int> corners(const PixelRect& rect)
+std::vector<int> corners(const Rect& rect)
 {
     return {rect.x, rect.y, rect.width, rect.height};
 }
@@ -104,7 +105,7 @@ TEST_F(UndoRedoTest, UndoAndRedoDrawOnlyTheCellsOfTheStep)
     gEditor.zoom = 2;
     gEditor.gridVisible = 1;
     invalidateView();
-    refreshView();
+    refreshView(mapViewInput());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TileGrid before = gDocument.tiles;
@@ -112,7 +113,7 @@ TEST_F(UndoRedoTest, UndoAndRedoDrawOnlyTheCellsOfTheStep)
         const TileGrid after = gDocument.tiles;
         const int changed = differences(before, after);
         ASSERT_GT(changed, 0);
-        const PixelRect cover = coverOfDifferences(before, after);
+        const Rect cover = coverOfDifferences(before, after);
 
         EXPECT_EQ(undoEdit(), changed);
         EXPECT_EQ(gDocument.tiles.cells, before.cells);

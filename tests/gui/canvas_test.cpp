@@ -196,7 +196,7 @@ TEST_F(CanvasTest, ShowsThePresentedImageAndWhiteElsewhere)
                        [](int x, int) { return x < 5 ? QColor(200, 10, 20) : QColor(Qt::white); });
 }
 
-std::vector<PixelRect> gToldAreas;
+std::vector<Rect> gToldAreas;
 
 // A picture that holds part of the canvas wrapped around its edges shows
 // there, white elsewhere; every scroll and resize says what is now in view.
@@ -212,12 +212,12 @@ TEST_F(CanvasTest, ShowsAWrappedPictureInItsAreaAndTellsWhatComesIntoView)
     });
     QWidget* canvas = canvasWidget(kMapCanvas);
     const QSize viewport = scrollAreaWidget(kMapScroller)->viewport()->size();
-    const PixelRect first = visibleCanvasArea(kMapCanvas);
+    const Rect first = visibleCanvasArea(kMapCanvas);
     EXPECT_EQ((std::vector<int>{first.x, first.y, first.width, first.height}),
               (std::vector<int>{0, 0, viewport.width(), viewport.height()}));
 
     // Canvas pixel (x, y) of the area is image pixel (x mod 40, y mod 30).
-    const PixelRect area{50, 20, 80, 60};
+    const Rect area{50, 20, 80, 60};
     const Image picture = patternImage(40, 30);
     presentCanvas(kMapCanvas, picture, area, area);
     expectShowsPattern(canvas, canvas->size(), [](int x, int y) {
@@ -231,7 +231,7 @@ TEST_F(CanvasTest, ShowsAWrappedPictureInItsAreaAndTellsWhatComesIntoView)
     listenToCanvasAreas(nullptr);
     ASSERT_GE(gToldAreas.size(), 3u);
     const QSize larger = scrollAreaWidget(kMapScroller)->viewport()->size();
-    const PixelRect last = gToldAreas.back();
+    const Rect last = gToldAreas.back();
     EXPECT_EQ((std::vector<int>{last.x, last.y, last.width, last.height}),
               (std::vector<int>{17, 5, larger.width(), larger.height()}));
 }
@@ -244,7 +244,7 @@ TEST_F(CanvasTest, ScrollAreaCentresOnlyWhenAskedAndScrollsByOnePixel)
     placeScroller(kMapScroller, {46, 28, 753, 428});
     placeScroller(kPaletteScroller, {1, 28, 44, 428});
     takeAllEvents();
-    PixelRect placed = scrollerGeometry(kMapScroller);
+    Rect placed = scrollerGeometry(kMapScroller);
     EXPECT_EQ((std::vector<int>{placed.x, placed.y, placed.width, placed.height}),
               (std::vector<int>{46, 28, 753, 428}));
 

@@ -9,6 +9,7 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "platform/image_file.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
@@ -25,7 +26,7 @@ protected:
     {
         setTileset(sheet);
         ASSERT_TRUE(createNewMap("m", width, height));
-        createMapImage();
+        createMapPicture();
     }
 };
 
@@ -85,7 +86,7 @@ TEST_F(MapImageTest, EveryTileIndexDrawsItsSheetRowsOrNothing)
         for (int i = 0; i < 96; ++i) {
             gDocument.tiles.at(i % 12, i / 12) = kTileValues[i % std::size(kTileValues)];
         }
-        redrawAllCells();
+        redrawMapPicture();
         EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, sheet)));
 
         Image rendered;
@@ -106,13 +107,13 @@ TEST_F(MapImageTest, LargeMapIsDrawnWholeOverWhatItShowed)
         for (std::size_t i = 0; i < gDocument.tiles.cells.size(); ++i) {
             gDocument.tiles.cells[i] = static_cast<std::int32_t>(i * 7 % 6);
         }
-        redrawAllCells();
+        redrawMapPicture();
         Image expected = gMapImage;
         for (std::size_t i = 0; i < gDocument.tiles.cells.size(); ++i) {
             gDocument.tiles.cells[i] = kTileValues[i * 5 % std::size(kTileValues)];
         }
         setTileset(sheet);
-        redrawAllCells();
+        redrawMapPicture();
         for (int y = 0; y < gDocument.height; ++y) {
             for (int x = 0; x < gDocument.width; ++x) {
                 expectTileDrawn(expected, sheet, gDocument.tiles.at(x, y), x, y);
@@ -127,7 +128,7 @@ TEST_F(MapImageTest, PartialTileShowsTheSheetEndThenBlack)
     const Image sheet = makeSheet(8, 20, false);
     openMap(12, 8, sheet);
     gDocument.tiles.at(4, 3) = 2;
-    drawCell(4, 3);
+    drawCell(gDocument.tiles, 4, 3);
     for (int j = 0; j < 8; ++j) {
         for (int i = 0; i < 8; ++i) {
             const std::uint32_t expected = j < 4 ? pixelValue(sheet, i, 16 + j) : 0x000000FF;
@@ -140,7 +141,7 @@ TEST_F(MapImageTest, AlphaTilesBlendOverWhatTheCellShowed)
 {
     const Image sheet = makeSheet(8, 20, true);
     openMap(12, 8, sheet);
-    redrawAllCells();
+    redrawMapPicture();
     Image expected = expectedMapImage(gDocument.tiles, sheet);
     const Image before = gMapImage;
 
@@ -152,7 +153,7 @@ TEST_F(MapImageTest, AlphaTilesBlendOverWhatTheCellShowed)
     const Paint paints[] = {{1, 1, 1}, {2, 1, 2}, {3, 1, 1000}, {4, 1, -1}, {1, 1, 2}};
     for (const Paint& p : paints) {
         gDocument.tiles.at(p.x, p.y) = p.tile;
-        drawCell(p.x, p.y);
+        drawCell(gDocument.tiles, p.x, p.y);
         expectTileDrawn(expected, sheet, p.tile, p.x, p.y);
     }
     EXPECT_TRUE(samePixels(gMapImage, expected));
@@ -167,11 +168,11 @@ TEST_F(MapImageTest, AlphaTilesBlendOverWhatTheCellShowed)
 TEST_F(MapImageTest, CellsOffTheMapAreIgnored)
 {
     openMap(12, 8, makeSheet(8, 16, false));
-    redrawAllCells();
+    redrawMapPicture();
     const Image before = gMapImage;
     const Cell offMap[] = {{-2, -2}, {12, 0}, {0, -1}, {0, 8}, {INT_MIN, INT_MAX}};
     for (const Cell& cell : offMap) {
-        EXPECT_FALSE(drawCell(cell.x, cell.y));
+        EXPECT_FALSE(drawCell(gDocument.tiles, cell.x, cell.y));
     }
     EXPECT_TRUE(samePixels(gMapImage, before));
 }
@@ -180,8 +181,8 @@ TEST_F(MapImageTest, MapWithoutCellsHasNoImageAndShowsNothing)
 {
     openMap(0, 0, makeSheet(8, 16, false));
     EXPECT_TRUE(isEmpty(gMapImage));
-    drawCell(0, 0);
-    redrawAllCells();
+    drawCell(gDocument.tiles, 0, 0);
+    redrawMapPicture();
     EXPECT_TRUE(isEmpty(gMapImage));
     EXPECT_EQ(presentCount(kMapCanvas), 0);
 
@@ -192,10 +193,10 @@ TEST_F(MapImageTest, MapWithoutCellsHasNoImageAndShowsNothing)
 TEST_F(MapImageTest, NewImageReplacesTheOldOneAllBlack)
 {
     openMap(12, 8, makeSheet(8, 16, false));
-    redrawAllCells();
+    redrawMapPicture();
     ASSERT_FALSE(allBlack(gMapImage));
     ASSERT_TRUE(createNewMap("n", 20, 9));
-    createMapImage();
+    createMapPicture();
     EXPECT_EQ(gMapImage.width, 160);
     EXPECT_EQ(gMapImage.height, 72);
     EXPECT_TRUE(allBlack(gMapImage));

@@ -19,6 +19,6 @@ void MapPictureTest::TearDown()
 {
     stopCanvasMirror();
     releaseImage(gMapImage);
-    releaseImage(gViewImage);
+    releaseView();
     releaseTileset();
 }

@@ -8,12 +8,14 @@
 #include "app/ui_ids.h"
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "platform/image_probe.h"
 #include "render/map_image.h"
 #include "render/map_view.h"
 #include "render/tileset.h"
 #include "tests/render/map_picture_fixture.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/reference_view.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ protected:
                 gDocument.tiles.at(x, y) = (x * 5 + y * 3) % 6;
             }
         }
-        createMapImage();
+        createMapPicture();
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                drawCell(x, y);
+                drawMapCell(x, y);
             }
         }
     }
@@ -49,18 +51,10 @@ protected:
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, cursor,
                                             gEditor.hoverCell);
-        EXPECT_TRUE(samePixels(gViewImage, expected));
+        EXPECT_TRUE(samePixels(viewRing().image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };
-
-void expectRect(PixelRect actual, PixelRect expected)
-{
-    EXPECT_EQ(actual.x, expected.x);
-    EXPECT_EQ(actual.y, expected.y);
-    EXPECT_EQ(actual.width, expected.width);
-    EXPECT_EQ(actual.height, expected.height);
-}
 
 TEST_F(MapViewTest, ComposedAndRefreshedViewsFollowTheDrawingRules)
 {
@@ -82,17 +76,17 @@ TEST_F(MapViewTest, ComposedAndRefreshedViewsFollowTheDrawingRules)
                 Image composed;
                 ASSERT_TRUE(composeFullView(gMapImage, zoom, grid, false, kNoHoverCell, composed));
                 EXPECT_TRUE(samePixels(composed, expectedView(gMapImage, zoom, grid, false, kNoHoverCell)));
-                refreshView();
+                refreshView(mapViewInput());
                 expectViewShows(false);
                 for (const Cell& hover : hovers) {
                     SCOPED_TRACE("hover " + std::to_string(hover.x) + ", " + std::to_string(hover.y));
                     ASSERT_TRUE(composeFullView(gMapImage, zoom, grid, true, hover, composed));
                     EXPECT_TRUE(samePixels(composed, expectedView(gMapImage, zoom, grid, true, hover)));
                     gEditor.hoverCell = hover;
-                    refreshViewWithCursor();
+                    refreshView(mapViewInput(hoverBox()));
                     expectViewShows(true);
                 }
-                refreshView();
+                refreshView(mapViewInput());
                 expectViewShows(false);
             }
         }
@@ -103,26 +97,26 @@ TEST_F(MapViewTest, GridOfA12x8MapAtZoom2LiesInsideTheBorders)
 {
     openMap(12, 8);
     setView(2, true);
-    refreshView();
-    ASSERT_EQ(gViewImage.width, 192);
-    ASSERT_EQ(gViewImage.height, 128);
+    refreshView(mapViewInput());
+    ASSERT_EQ(viewRing().image.width, 192);
+    ASSERT_EQ(viewRing().image.height, 128);
     const std::uint32_t grey = 0xC0C0C0FF;
     std::vector<int> greyColumns;
     std::vector<int> greyRows;
     for (int x = 0; x < 192; ++x) {
-        if (pixelValue(gViewImage, x, 5) == grey) {
+        if (pixelValue(viewRing().image, x, 5) == grey) {
             greyColumns.push_back(x);
         }
     }
     for (int y = 0; y < 128; ++y) {
-        if (pixelValue(gViewImage, 5, y) == grey) {
+        if (pixelValue(viewRing().image, 5, y) == grey) {
             greyRows.push_back(y);
         }
     }
     EXPECT_EQ(greyColumns, (std::vector<int>{16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176}));
     EXPECT_EQ(greyRows, (std::vector<int>{16, 32, 48, 64, 80, 96, 112}));
     for (int x = 0; x < 192; ++x) {
-        EXPECT_EQ(pixelValue(gViewImage, x, 112), grey);
+        EXPECT_EQ(pixelValue(viewRing().image, x, 112), grey);
     }
 }
 
@@ -130,21 +124,21 @@ TEST_F(MapViewTest, CursorBoxAtTheFirstCellLeavesThreeByThreeTilePixels)
 {
     openMap(12, 8);
     gEditor.hoverCell = Cell{0, 0};
-    refreshViewWithCursor();
+    refreshView(mapViewInput(hoverBox()));
     const std::uint32_t black = 0x000000FF;
     const std::uint32_t white = 0xFFFFFFFF;
     for (int k = 0; k <= 8; ++k) {
-        EXPECT_EQ(pixelValue(gViewImage, k, 0), black);
-        EXPECT_EQ(pixelValue(gViewImage, 0, k), black);
-        EXPECT_EQ(pixelValue(gViewImage, 8, k), black);
-        EXPECT_EQ(pixelValue(gViewImage, k, 8), black);
+        EXPECT_EQ(pixelValue(viewRing().image, k, 0), black);
+        EXPECT_EQ(pixelValue(viewRing().image, 0, k), black);
+        EXPECT_EQ(pixelValue(viewRing().image, 8, k), black);
+        EXPECT_EQ(pixelValue(viewRing().image, k, 8), black);
     }
-    EXPECT_EQ(pixelValue(gViewImage, 1, 1), white);
-    EXPECT_EQ(pixelValue(gViewImage, 7, 7), white);
-    EXPECT_EQ(pixelValue(gViewImage, 2, 6), black);
+    EXPECT_EQ(pixelValue(viewRing().image, 1, 1), white);
+    EXPECT_EQ(pixelValue(viewRing().image, 7, 7), white);
+    EXPECT_EQ(pixelValue(viewRing().image, 2, 6), black);
     for (int y = 3; y <= 5; ++y) {
         for (int x = 3; x <= 5; ++x) {
-            EXPECT_EQ(pixelValue(gViewImage, x, y), pixelValue(gMapImage, x, y));
+            EXPECT_EQ(pixelValue(viewRing().image, x, y), pixelValue(gMapImage, x, y));
         }
     }
 }
@@ -153,41 +147,41 @@ TEST_F(MapViewTest, RefreshRedoesOnlyChangedCellsAndTheBoxes)
 {
     openMap(12, 8);
     setView(2, true);
-    refreshView();
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 192, 128});
+    refreshView(mapViewInput());
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{0, 0, 192, 128}));
 
     gDocument.tiles.at(3, 3) = 9;
-    drawCell(3, 3);
-    refreshView();
-    expectRect(lastPresentedRect(kMapCanvas), {48, 48, 16, 16});
+    drawMapCell(3, 3);
+    refreshView(mapViewInput());
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{48, 48, 16, 16}));
     expectViewShows(false);
 
     gEditor.hoverCell = Cell{5, 5};
-    refreshViewWithCursor();
-    expectRect(lastPresentedRect(kMapCanvas), {80, 80, 17, 17});
+    refreshView(mapViewInput(hoverBox()));
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{80, 80, 17, 17}));
     expectViewShows(true);
 
     // The old box's cell is redone with the one map pixel column and row past
     // it that its outlines reached, together with the new box.
     gEditor.hoverCell = Cell{6, 5};
-    refreshViewWithCursor();
-    expectRect(lastPresentedRect(kMapCanvas), {80, 80, 33, 18});
+    refreshView(mapViewInput(hoverBox()));
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{80, 80, 33, 18}));
     expectViewShows(true);
 
     // The box in the last column and row reaches past the view.
     gEditor.hoverCell = Cell{11, 7};
     gDocument.tiles.at(0, 0) = 4;
-    drawCell(0, 0);
-    refreshViewWithCursor();
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 192, 128});
+    drawMapCell(0, 0);
+    refreshView(mapViewInput(hoverBox()));
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{0, 0, 192, 128}));
     expectViewShows(true);
 
-    refreshView();
-    expectRect(lastPresentedRect(kMapCanvas), {176, 112, 16, 16});
+    refreshView(mapViewInput());
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{176, 112, 16, 16}));
     expectViewShows(false);
 
-    refreshView();
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
+    refreshView(mapViewInput());
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), Rect{});
     expectViewShows(false);
 }
 
@@ -198,7 +192,7 @@ TEST_F(MapViewTest, BoxAroundABlockOutlinesTheWholeBlock)
     openMap(12, 8);
     setView(2, true);
     const Image plain = expectedView(gMapImage, 2, true, false, kNoHoverCell);
-    ASSERT_TRUE(refreshViewWithBox(CellBox{Cell{2, 1}, 3, 2}));
+    ASSERT_TRUE(refreshView(mapViewInput(Rect{2, 1, 3, 2})));
     // The block covers view pixels 32 to 79 across and 16 to 47 down.
     struct Expected {
         int x;
@@ -218,15 +212,15 @@ TEST_F(MapViewTest, BoxAroundABlockOutlinesTheWholeBlock)
     };
     for (const Expected& pixel : pixels) {
         SCOPED_TRACE(std::to_string(pixel.x) + ", " + std::to_string(pixel.y));
-        EXPECT_EQ(pixelValue(gViewImage, pixel.x, pixel.y),
+        EXPECT_EQ(pixelValue(viewRing().image, pixel.x, pixel.y),
                   pixel.value != 0 ? pixel.value : pixelValue(plain, pixel.x, pixel.y));
     }
     Image full;
-    ASSERT_TRUE(composeFullView(gMapImage, 2, true, true, CellBox{Cell{2, 1}, 3, 2}, full));
-    EXPECT_TRUE(samePixels(gViewImage, full));
+    ASSERT_TRUE(composeFullView(gMapImage, 2, true, true, Rect{2, 1, 3, 2}, full));
+    EXPECT_TRUE(samePixels(viewRing().image, full));
     // Back to the plain box on one cell: exactly the one-cell view.
     gEditor.hoverCell = Cell{4, 2};
-    ASSERT_TRUE(refreshViewWithCursor());
+    ASSERT_TRUE(refreshView(mapViewInput(hoverBox())));
     expectViewShows(true);
 }
 
@@ -234,41 +228,41 @@ TEST_F(MapViewTest, ZoomGridAndNewMapImageRebuildTheWholeView)
 {
     openMap(12, 8);
     gEditor.hoverCell = Cell{4, 4};
-    refreshViewWithCursor();
+    refreshView(mapViewInput(hoverBox()));
     setView(3, false);
-    refreshView();
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 288, 192});
+    refreshView(mapViewInput());
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{0, 0, 288, 192}));
     expectViewShows(false);
 
     setView(3, true);
-    refreshViewWithCursor();
+    refreshView(mapViewInput(hoverBox()));
     expectViewShows(true);
 
     // Most of the map redrawn: one whole rebuild.
-    redrawAllCells();
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 288, 192});
+    redrawMapPicture();
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{0, 0, 288, 192}));
     expectViewShows(false);
 
     openMap(14, 9);
-    refreshView();
+    refreshView(mapViewInput());
     expectViewShows(false);
 }
 
 TEST_F(MapViewTest, ViewThatCannotBeAllocatedShowsNothing)
 {
     openMap(12, 8);
-    refreshView();
+    refreshView(mapViewInput());
     const int presents = presentCount(kMapCanvas);
-    const Image shown = gViewImage;
+    const Image shown = viewRing().image;
 
     gEditor.zoom = 1000;  // 96000 x 64000 pixels: more than an image may hold
     invalidateView();
-    refreshViewWithCursor();
+    refreshView(mapViewInput(hoverBox()));
     EXPECT_EQ(presentCount(kMapCanvas), presents);
-    EXPECT_TRUE(samePixels(gViewImage, shown));
+    EXPECT_TRUE(samePixels(viewRing().image, shown));
 
     gEditor.zoom = 2;
-    refreshView();
+    refreshView(mapViewInput());
     expectViewShows(false);
 }
 
@@ -287,11 +281,11 @@ struct ScrollModel {
         return canvas <= viewport ? 0 : scroll;
     }
 
-    PixelRect visible(int canvasWidth, int canvasHeight)
+    Rect visible(int canvasWidth, int canvasHeight)
     {
         const int x = shownStart(canvasWidth, viewportWidth, scrollX);
         const int y = shownStart(canvasHeight, viewportHeight, scrollY);
-        return PixelRect{x, y, std::min(canvasWidth, viewportWidth), std::min(canvasHeight, viewportHeight)};
+        return Rect{x, y, std::min(canvasWidth, viewportWidth), std::min(canvasHeight, viewportHeight)};
     }
 };
 
@@ -327,7 +321,7 @@ protected:
     // view cut to the visible rectangle.
     void expectVisiblePartOfFullView()
     {
-        const PixelRect visible = scroll.visible(canvasWidth(), canvasHeight());
+        const Rect visible = scroll.visible(canvasWidth(), canvasHeight());
         Image full;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, boxShown, box, full));
         Image expected;
@@ -339,7 +333,7 @@ protected:
     std::mt19937 random{20250214};
     ScrollModel scroll;
     bool boxShown = false;
-    CellBox box{kNoHoverCell, 1, 1};
+    Rect box{kNoHoverCell.x, kNoHoverCell.y, 1, 1};
 };
 
 // Random views of random maps through the visible-part path: the whole view
@@ -356,7 +350,7 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
         scroll.scrollY = scrollTo(0, canvasHeight() - scroll.viewportHeight);
         scrollView();
         boxShown = false;
-        ASSERT_TRUE(refreshView());
+        ASSERT_TRUE(refreshView(mapViewInput()));
         expectVisiblePartOfFullView();
         for (int step = 0; step < 60 && !HasFatalFailure(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
@@ -378,20 +372,20 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
                 for (int k = pick(0, 4); k > 0; --k) {
                     const Cell cell{pick(0, gDocument.width - 1), pick(0, gDocument.height - 1)};
                     gDocument.tiles.at(cell.x, cell.y) = pick(0, 5);
-                    drawCell(cell.x, cell.y);
+                    drawMapCell(cell.x, cell.y);
                 }
                 const Cell hovers[] = {{pick(0, gDocument.width - 1), pick(0, gDocument.height - 1)},
                                        {gDocument.width - 1, gDocument.height - 1},
                                        kNoHoverCell};
                 gEditor.hoverCell = hovers[pick(0, 2)];
                 boxShown = pick(0, 2) != 0;
-                box = CellBox{gEditor.hoverCell, 1, 1};
+                box = Rect{gEditor.hoverCell.x, gEditor.hoverCell.y, 1, 1};
                 if (boxShown && pick(0, 1) == 1) {
                     // A stamp's outline: several cells, reaching past the map.
-                    box = CellBox{gEditor.hoverCell, pick(1, 9), pick(1, 7)};
-                    ASSERT_TRUE(refreshViewWithBox(box));
+                    box = Rect{gEditor.hoverCell.x, gEditor.hoverCell.y, pick(1, 9), pick(1, 7)};
+                    ASSERT_TRUE(refreshView(mapViewInput(box)));
                 } else {
-                    ASSERT_TRUE(boxShown ? refreshViewWithCursor() : refreshView());
+                    ASSERT_TRUE(boxShown ? refreshView(mapViewInput(hoverBox())) : refreshView(mapViewInput()));
                 }
                 break;
             }
@@ -402,13 +396,13 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
                 scrollView();
                 invalidateView();
                 boxShown = false;
-                ASSERT_TRUE(refreshView());
+                ASSERT_TRUE(refreshView(mapViewInput()));
                 break;
             default:
                 gEditor.gridVisible ^= 1;
                 invalidateView();
                 boxShown = false;
-                ASSERT_TRUE(refreshView());
+                ASSERT_TRUE(refreshView(mapViewInput()));
                 break;
             }
             expectVisiblePartOfFullView();
@@ -417,7 +411,7 @@ TEST_F(VisiblePartTest, EveryStepShowsTheFullViewCutToTheVisibleRectangle)
 }
 
 // A scroll by one wheel notch makes only the cells that come into view; the
-// others keep their pixels where gViewImage holds them. What changes out of
+// others keep their pixels where the ring holds them. What changes out of
 // view is made when it comes into view.
 TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
 {
@@ -425,14 +419,14 @@ TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
     setView(3, true);
     scroll = ScrollModel{700, 400, 0, 0};
     scrollView();
-    ASSERT_TRUE(refreshView());
+    ASSERT_TRUE(refreshView(mapViewInput()));
     // The visible cells and one more on every side inside the map.
-    expectRect(shownViewArea(), {0, 0, (700 / 24 + 2) * 24, (400 / 24 + 2) * 24});
+    EXPECT_EQ(presentedArea(kMapCanvas), (Rect{0, 0, (700 / 24 + 2) * 24, (400 / 24 + 2) * 24}));
 
     scroll.scrollY = 72;
     scrollView();
-    expectRect(shownViewArea(), {0, 48, (700 / 24 + 2) * 24, (400 / 24 + 3) * 24});
-    expectRect(lastPresentedRect(kMapCanvas), {0, 432, (700 / 24 + 2) * 24, 72});
+    EXPECT_EQ(presentedArea(kMapCanvas), (Rect{0, 48, (700 / 24 + 2) * 24, (400 / 24 + 3) * 24}));
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), (Rect{0, 432, (700 / 24 + 2) * 24, 72}));
     expectVisiblePartOfFullView();
 
     // Scrolling within the cells made already shows what is there.
@@ -445,12 +439,12 @@ TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
     // A cell that changes out of view, with the cursor box on it, changes
     // nothing on the canvas; both show once they are scrolled into view.
     gDocument.tiles.at(150, 80) = 4;
-    drawCell(150, 80);
+    drawMapCell(150, 80);
     gEditor.hoverCell = Cell{150, 80};
-    ASSERT_TRUE(refreshViewWithCursor());
-    expectRect(lastPresentedRect(kMapCanvas), {0, 0, 0, 0});
+    ASSERT_TRUE(refreshView(mapViewInput(hoverBox())));
+    EXPECT_EQ(lastPresentedRect(kMapCanvas), Rect{});
     boxShown = true;
-    box = CellBox{gEditor.hoverCell, 1, 1};
+    box = Rect{gEditor.hoverCell.x, gEditor.hoverCell.y, 1, 1};
     scroll.scrollX = 150 * 24 - 300;
     scroll.scrollY = 80 * 24 - 200;
     scrollView();
@@ -460,10 +454,10 @@ TEST_F(VisiblePartTest, ScrollMakesOnlyTheCellsThatComeIntoView)
 TEST_F(MapViewTest, NoMapImageDrawsNothing)
 {
     gEditor.hoverCell = Cell{0, 0};
-    refreshView();
-    refreshViewWithCursor();
+    refreshView(mapViewInput());
+    refreshView(mapViewInput(hoverBox()));
     EXPECT_EQ(presentCount(kMapCanvas), 0);
-    EXPECT_TRUE(isEmpty(gViewImage));
+    EXPECT_TRUE(isEmpty(viewRing().image));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(PaletteViewTest, SheetEnlargedWithTheBoxOnTheCurrentTile)
         const Image sheet = makeSheet(c.sheetWidth, c.sheetHeight, false);
         openPalette(sheet);
         gEditor.currentTile = c.tile;
-        drawPalette();
+        drawPalette(gEditor.currentTile);
         EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
         const Image expected = expectedPalette(whiteImage(sheet.width * 3, sheet.height * 3), sheet, c.tile);
         EXPECT_TRUE(samePixels(gPaletteSurface, expected));
@@ -91,9 +91,9 @@ TEST_F(PaletteViewTest, OpaqueSheetShowsOnlyTheNewBox)
     const Image sheet = makeSheet(8, 40, false);
     openPalette(sheet);
     gEditor.currentTile = 1;
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     gEditor.currentTile = 3;
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     EXPECT_TRUE(samePixels(gPaletteSurface, expectedPalette(whiteImage(24, 120), sheet, 3)));
     // The box stays within its tile: the rows around it show the sheet.
     EXPECT_EQ(pixelValue(gPaletteSurface, 0, 71), pixelValue(sheet, 0, 23));
@@ -106,11 +106,11 @@ TEST_F(PaletteViewTest, TransparentSheetBlendsOverEarlierContent)
     const Image sheet = makeSheet(8, 24, true);
     openPalette(sheet);
     gEditor.currentTile = 0;
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     const Image first = expectedPalette(whiteImage(24, 72), sheet, 0);
     EXPECT_TRUE(samePixels(gPaletteSurface, first));
     gEditor.currentTile = 2;
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     EXPECT_TRUE(samePixels(gPaletteSurface, expectedPalette(first, sheet, 2)));
     EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
 }
@@ -119,7 +119,7 @@ TEST_F(PaletteViewTest, WithoutCanvasOnlyThePaletteImageIsRebuilt)
 {
     const Image sheet = makeSheet(8, 16, false);
     setTileset(sheet);
-    drawPalette();
+    drawPalette(gEditor.currentTile);
     EXPECT_TRUE(samePixels(gPaletteImage, enlargedThreeTimes(sheet)));
     EXPECT_TRUE(isEmpty(gPaletteSurface));
     EXPECT_EQ(presentCount(kPaletteCanvas), 0);

@@ -1,5 +1,6 @@
 #include "platform/image_probe.h"
 #include "tests/render/pixel_expectations.h"
+#include "tests/support/reference_view.h"
 
 #include <algorithm>
 #include <map>
@@ -83,26 +84,21 @@ void paintBox(Image& image, std::int64_t left, std::int64_t top, std::int64_t ed
 // What the screen shows of one canvas: the canvas pixels `shown`.
 struct Mirror {
     Image screen;
-    PixelRect shown;
+    Rect shown;
     bool scrolled = false;  // `shown` follows scrollMirror, not the presented areas
-    PixelRect visible = kWholeCanvas;
+    Rect visible = kWholeCanvas;
     const Image* picture = nullptr;
-    PixelRect pictureArea;
+    Rect pictureArea;
     int presents = 0;
-    PixelRect lastRect;
+    Rect lastRect;
 };
 
 std::map<CanvasId, Mirror> gMirrors;
 
-bool inside(PixelRect rect, int x, int y)
-{
-    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
-}
-
 // Canvas pixel (x, y) as the last presented picture shows it: white outside its area.
 std::uint32_t picturePixel(const Mirror& mirror, int x, int y)
 {
-    if (mirror.picture == nullptr || isEmpty(*mirror.picture) || !inside(mirror.pictureArea, x, y)) {
+    if (mirror.picture == nullptr || isEmpty(*mirror.picture) || !contains(mirror.pictureArea, x, y)) {
         return 0xFFFFFFFF;
     }
     const Image& picture = *mirror.picture;
@@ -110,12 +106,12 @@ std::uint32_t picturePixel(const Mirror& mirror, int x, int y)
 }
 
 // A screen for `shown` that keeps the old screen's pixels where both lie.
-Image movedScreen(const Mirror& mirror, PixelRect shown)
+Image movedScreen(const Mirror& mirror, Rect shown)
 {
     Image screen = blankImage(shown.width, shown.height, PixelFormat::Rgb24);
     for (int y = shown.y; y < shown.y + shown.height; ++y) {
         for (int x = shown.x; x < shown.x + shown.width; ++x) {
-            if (inside(mirror.shown, x, y)) {
+            if (contains(mirror.shown, x, y)) {
                 putPixel(screen, x - shown.x, y - shown.y,
                          pixelValue(mirror.screen, x - mirror.shown.x, y - mirror.shown.y));
             }
@@ -124,7 +120,7 @@ Image movedScreen(const Mirror& mirror, PixelRect shown)
     return screen;
 }
 
-void mirrorPresent(CanvasId canvas, const Image& image, PixelRect area, PixelRect changed)
+void mirrorPresent(CanvasId canvas, const Image& image, Rect area, Rect changed)
 {
     Mirror& mirror = gMirrors[canvas];
     ++mirror.presents;
@@ -133,7 +129,7 @@ void mirrorPresent(CanvasId canvas, const Image& image, PixelRect area, PixelRec
     mirror.pictureArea = area;
     if (!mirror.scrolled) {
         // The whole canvas is on screen: it is as large as what was presented.
-        const PixelRect canvasRect{0, 0, area.x + area.width, area.y + area.height};
+        const Rect canvasRect{0, 0, area.x + area.width, area.y + area.height};
         if (mirror.shown.width != canvasRect.width || mirror.shown.height != canvasRect.height) {
             mirror.screen = movedScreen(mirror, canvasRect);
             mirror.shown = canvasRect;
@@ -141,14 +137,14 @@ void mirrorPresent(CanvasId canvas, const Image& image, PixelRect area, PixelRec
     }
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
         for (int x = changed.x; x < changed.x + changed.width; ++x) {
-            if (inside(mirror.shown, x, y)) {
+            if (contains(mirror.shown, x, y)) {
                 putPixel(mirror.screen, x - mirror.shown.x, y - mirror.shown.y, picturePixel(mirror, x, y));
             }
         }
     }
 }
 
-PixelRect mirrorVisibleArea(CanvasId canvas)
+Rect mirrorVisibleArea(CanvasId canvas)
 {
     return gMirrors[canvas].visible;
 }
@@ -246,7 +242,7 @@ Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell
     return view;
 }
 
-Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect)
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, Rect rect)
 {
     // The cells under `rect` and one more on every side: a grid line or box
     // outline inside `rect` belongs to one of them.
@@ -292,10 +288,10 @@ void startCanvasMirror()
     installUiBackend(&backend);
 }
 
-void scrollMirror(CanvasId canvas, PixelRect visible)
+void scrollMirror(CanvasId canvas, Rect visible)
 {
     Mirror& mirror = gMirrors[canvas];
-    const PixelRect before = mirror.scrolled ? mirror.shown : PixelRect{};
+    const Rect before = mirror.scrolled ? mirror.shown : Rect{};
     mirror.scrolled = true;
     mirror.visible = visible;
     mirror.screen = movedScreen(mirror, visible);
@@ -303,14 +299,14 @@ void scrollMirror(CanvasId canvas, PixelRect visible)
     canvasAreaChanged(canvas);
     for (int y = visible.y; y < visible.y + visible.height; ++y) {
         for (int x = visible.x; x < visible.x + visible.width; ++x) {
-            if (!inside(before, x, y)) {
+            if (!contains(before, x, y)) {
                 putPixel(mirror.screen, x - visible.x, y - visible.y, picturePixel(mirror, x, y));
             }
         }
     }
 }
 
-Image presentedPicture(CanvasId canvas, PixelRect rect)
+Image presentedPicture(CanvasId canvas, Rect rect)
 {
     const Mirror& mirror = gMirrors[canvas];
     Image cut;
@@ -335,7 +331,17 @@ int presentCount(CanvasId canvas)
     return gMirrors[canvas].presents;
 }
 
-PixelRect lastPresentedRect(CanvasId canvas)
+Rect lastPresentedRect(CanvasId canvas)
 {
     return gMirrors[canvas].lastRect;
+}
+
+Rect presentedArea(CanvasId canvas)
+{
+    return gMirrors[canvas].pictureArea;
+}
+
+void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << "{" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << "}";
 }

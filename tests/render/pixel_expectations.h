@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "document/editor_state.h"
 #include "document/map_document.h"
@@ -38,7 +39,7 @@ Image expectedView(const Image& mapImage, int zoom, bool grid, bool cursor, Cell
 
 // The view pixels `rect` of expectedView, worked out from the cells around
 // them alone, so that the view of a map of any size can be checked part by part.
-Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, PixelRect rect);
+Image expectedViewPart(const Image& mapImage, int zoom, bool grid, bool cursor, Cell hover, Rect rect);
 
 // `surface` after the sheet, enlarged three times, is drawn over it and the
 // selection box is drawn for `tile`.
@@ -59,12 +60,17 @@ void stopCanvasMirror();
 // after a scroll or a resize: it keeps what it showed where both lie, tells
 // the drawing code (canvasAreaChanged), then paints what came into view from
 // the picture presented last.
-void scrollMirror(CanvasId canvas, PixelRect visible);
+void scrollMirror(CanvasId canvas, Rect visible);
 // What the screen shows of the canvas: the whole canvas, or after scrollMirror
 // its visible part.
 const Image& mirroredCanvas(CanvasId canvas);
 // The canvas pixels `rect` as the picture presented last holds them (white
 // outside its area).
-Image presentedPicture(CanvasId canvas, PixelRect rect);
+Image presentedPicture(CanvasId canvas, Rect rect);
 int presentCount(CanvasId canvas);
-PixelRect lastPresentedRect(CanvasId canvas);
+// The `changed` and the `area` of the last presentCanvas.
+Rect lastPresentedRect(CanvasId canvas);
+Rect presentedArea(CanvasId canvas);
+
+// How gtest names a rectangle.
+void PrintTo(const Rect& rect, std::ostream* out);

@@ -8,6 +8,7 @@
 
 #include "document/editor_state.h"
 #include "document/map_document.h"
+#include "edit/view_refresh.h"
 #include "platform/image_file.h"
 #include "shell/ui_script.h"
 #include "render/map_image.h"
@@ -39,13 +40,13 @@ protected:
                 gDocument.tiles.at(x, y) = (x + 2 * y) % 5 - 1;  // -1 to 3: some off the sheet
             }
         }
-        createMapImage();
-        redrawAllCells();
+        createMapPicture();
+        redrawMapPicture();
     }
     void TearDown() override
     {
         releaseImage(gMapImage);
-        releaseImage(gViewImage);
+        releaseView();
         releaseTileset();
         ScratchFolderTest::TearDown();
     }
@@ -83,7 +84,7 @@ TEST_F(ScreenshotTest, WritesTheMapImageAtOneToOneWhateverTheView)
         gEditor.gridVisible = view.grid;
         gEditor.hoverCell = Cell{3, 2};
         invalidateView();
-        view.cursor ? refreshViewWithCursor() : refreshView();
+        view.cursor ? refreshView(mapViewInput(hoverBox())) : refreshView(mapViewInput());
         const std::string name = "view" + std::to_string(index++);
         answerDialog(name);
         saveScreenshot();

@@ -33,12 +33,12 @@ UiBackend recordingBackend()
         return std::string("saved.map");
     };
     backend.setStatusText = [](const std::string& text) { gRecord.calls.push_back("status " + text); };
-    backend.presentCanvas = [](CanvasId, const Image& image, PixelRect, PixelRect) {
+    backend.presentCanvas = [](CanvasId, const Image& image, Rect, Rect) {
         gRecord.calls.push_back("present " + std::to_string(image.width));
     };
     backend.visibleCanvasArea = [](CanvasId canvas) {
         gRecord.calls.push_back("visible " + std::to_string(canvas));
-        return PixelRect{5, 6, 7, 8};
+        return Rect{5, 6, 7, 8};
     };
     backend.alertBeep = [] { ++gRecord.beeps; };
     return backend;
@@ -68,8 +68,8 @@ TEST_F(Ui, WithoutBackendOrScriptEverythingIsCancelled)
     EXPECT_EQ(lastStatusText(), "Map(1, 2)");
     alertBeep();
     Image image;
-    presentCanvas(kMapCanvas, image, PixelRect{}, PixelRect{});
-    const PixelRect visible = visibleCanvasArea(kMapCanvas);
+    presentCanvas(kMapCanvas, image, Rect{}, Rect{});
+    const Rect visible = visibleCanvasArea(kMapCanvas);
     EXPECT_EQ((std::vector<int>{visible.x, visible.y, visible.width, visible.height}),
               (std::vector<int>{kWholeCanvas.x, kWholeCanvas.y, kWholeCanvas.width, kWholeCanvas.height}));
 }
@@ -84,7 +84,7 @@ TEST_F(Ui, CallsGoToTheInstalledBackend)
     setStatusText("hello");
     Image image;
     ASSERT_TRUE(createImage(image, 3, 1, PixelFormat::Rgb24));
-    presentCanvas(kPaletteCanvas, image, PixelRect{0, 0, 3, 1}, PixelRect{0, 0, 3, 1});
+    presentCanvas(kPaletteCanvas, image, Rect{0, 0, 3, 1}, Rect{0, 0, 3, 1});
     EXPECT_EQ(visibleCanvasArea(kMapCanvas).width, 7);
     alertBeep();
     EXPECT_EQ(gRecord.calls, (std::vector<std::string>{"messageBox Error", "open Open", "save Save", "status hello",
