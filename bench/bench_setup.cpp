@@ -129,7 +129,7 @@ bool openBenchMap(int width, int height, MapContent content, int zoom, bool grid
     const Rect visible = mapAreaVisible(kMapCanvas);
     scrollMap(width * kTileSize * zoom / 2 - visible.width / 2, height * kTileSize * zoom / 2 - visible.height / 2);
     const Rect shown = gPresentedArea;
-    return !isEmpty(viewRing().image) && shown.width > 0 && shown.height > 0;
+    return !isEmpty(gViewRing.image) && shown.width > 0 && shown.height > 0;
 }
 
 void showView(int zoom, bool grid)
@@ -179,7 +179,7 @@ bool viewMatchesFullRebuild(bool withCursor)
     if (!composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, withCursor,
                          gEditor.hoverCell, full) ||
         !cutRect(full, visible.x, visible.y, visible.width, visible.height, expected) ||
-        !cutCanvasPicture(viewRing().image, gPresentedArea, visible, shown)) {
+        !cutCanvasPicture(gViewRing.image, gPresentedArea, visible, shown)) {
         return false;
     }
     for (int y = 0; y < visible.height; ++y) {

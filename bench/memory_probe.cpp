@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         sleepMilliseconds(kPassMilliseconds);
     }
     const std::int64_t mapImageBytes = static_cast<std::int64_t>(gMapImage.pixels.size());
-    const std::int64_t viewBytes = static_cast<std::int64_t>(viewRing().image.pixels.size());
+    const std::int64_t viewBytes = static_cast<std::int64_t>(gViewRing.image.pixels.size());
     const std::int64_t peak = statusBytes("VmHWM");
     const std::int64_t rss = statusBytes("VmRSS");
     std::printf("map %d x %d at x%d, grid %s\n", gDocument.width, gDocument.height, gEditor.zoom,
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(mapImageBytes), gMapImage.width, gMapImage.height,
                 megabytes(mapImageBytes));
     std::printf("view            %12lld bytes (%d x %d x 3) %8.1f MiB\n",
-                static_cast<long long>(viewBytes), viewRing().image.width, viewRing().image.height,
+                static_cast<long long>(viewBytes), gViewRing.image.width, gViewRing.image.height,
                 megabytes(viewBytes));
     std::printf("VmRSS at x1     %12lld bytes %8.1f MiB\n", static_cast<long long>(openRss),
                 megabytes(openRss));

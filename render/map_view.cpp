@@ -9,7 +9,7 @@
 
 namespace {
 
-CellRing gViewRing;
+CellRing gRing;
 
 // Cells made beyond those in view on every side.
 constexpr int kMarginCells = 1;
@@ -55,7 +55,7 @@ Rect viewPixelsOf(Rect cells)
 
 void setWindow(Rect cells, Rect visible)
 {
-    placeWindow(gViewRing, cells);
+    placeWindow(gRing, cells);
     gView.windowView = viewPixelsOf(cells);
     const Rect view = gView.windowView;
     gView.windowPixels = Rect{view.x / gView.zoom, view.y / gView.zoom, view.width / gView.zoom,
@@ -73,9 +73,9 @@ void makePixels(Rect pixels, Rect& changed)
         return;
     }
     const int zoom = gView.zoom;
-    forEachRingPiece(made, gViewRing.image.width / zoom, gViewRing.image.height / zoom,
+    forEachRingPiece(made, gRing.image.width / zoom, gRing.image.height / zoom,
                      [zoom](Rect piece, int ringX, int ringY) {
-        enlargePixels(*gView.mapImage, gViewRing.image, zoom, gView.grid, piece, ringX * zoom, ringY * zoom);
+        enlargePixels(*gView.mapImage, gRing.image, zoom, gView.grid, piece, ringX * zoom, ringY * zoom);
     });
     changed = boundingRect(changed, rectBetween(std::int64_t{made.x} * zoom, std::int64_t{made.y} * zoom,
                                                 rightOf(made) * zoom, bottomOf(made) * zoom));
@@ -106,9 +106,9 @@ void drawCursorBox(Rect box, Rect& changed)
     const std::int64_t width = box.width * edge;
     const std::int64_t height = box.height * edge;
     const Rect outline = cursorBoxPixels(box, gView.zoom);
-    forEachRingPiece(intersection(outline, gView.windowView), gViewRing.image.width, gViewRing.image.height,
+    forEachRingPiece(intersection(outline, gView.windowView), gRing.image.width, gRing.image.height,
                      [&](Rect piece, int ringX, int ringY) {
-        drawBoxOutlines(gViewRing.image, left - piece.x + ringX, top - piece.y + ringY, width, height,
+        drawBoxOutlines(gRing.image, left - piece.x + ringX, top - piece.y + ringY, width, height,
                         Rect{ringX, ringY, piece.width, piece.height});
     });
     changed = boundingRect(changed, outline);
@@ -148,7 +148,7 @@ int ringSlots(int length, int cells)
 
 bool fitsRing(Rect cells)
 {
-    return cells.width <= gViewRing.slotsWide && cells.height <= gViewRing.slotsHigh;
+    return cells.width <= gRing.slotsWide && cells.height <= gRing.slotsHigh;
 }
 
 // Moves the window to the cells that `visible` needs: makes the cells that
@@ -160,7 +160,7 @@ bool followVisible(Rect visible, Rect& changed)
         return true;
     }
     const Rect next = windowFor(visible);
-    const Rect previous = gViewRing.window;
+    const Rect previous = gRing.window;
     if (next == previous) {
         gView.visible = visible;
         return true;
@@ -168,7 +168,7 @@ bool followVisible(Rect visible, Rect& changed)
     if (!fitsRing(next)) {
         return false;
     }
-    clearChangesOutside(gViewRing, next);
+    clearChangesOutside(gRing, next);
     setWindow(next, visible);
     const int nextRight = next.x + next.width;
     const int nextBottom = next.y + next.height;
@@ -193,7 +193,7 @@ bool viewUpToDate(const ViewInput& input, int viewWidth, int viewHeight)
 {
     return gView.valid && gView.mapImage == input.mapImage && gView.zoom == input.zoom &&
            gView.grid == input.grid && gView.viewWidth == viewWidth && gView.viewHeight == viewHeight &&
-           gViewRing.image.format == PixelFormat::Rgb24;
+           gRing.image.format == PixelFormat::Rgb24;
 }
 
 // Makes the window that `visible` needs anew from the map image, in a ring
@@ -213,9 +213,9 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
     if (isEmpty(window)) {
         // Nothing visible: nothing to make until the canvas shows some of the view.
         setWindow(Rect{}, visible);
-        gViewRing.slotsWide = 0;
-        gViewRing.slotsHigh = 0;
-        gViewRing.changedCells.clear();
+        gRing.slotsWide = 0;
+        gRing.slotsHigh = 0;
+        gRing.changedCells.clear();
         gView.valid = true;
         return true;
     }
@@ -225,7 +225,7 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
     const int slotsHigh = ringSlots(onTheView.height, gView.cellsHigh);
     const int ringWidth = slotsWide == gView.cellsWide ? viewWidth : static_cast<int>(slotsWide * edge);
     const int ringHeight = slotsHigh == gView.cellsHigh ? viewHeight : static_cast<int>(slotsHigh * edge);
-    Image& ring = gViewRing.image;
+    Image& ring = gRing.image;
     if (ring.width != ringWidth || ring.height != ringHeight || ring.format != PixelFormat::Rgb24 || isEmpty(ring)) {
         Image fresh;
         if (!createImage(fresh, ringWidth, ringHeight, PixelFormat::Rgb24)) {
@@ -233,13 +233,13 @@ bool rebuildView(const Image* mapImage, int zoom, bool grid, int viewWidth, int 
         }
         ring = std::move(fresh);
     }
-    gViewRing.slotsWide = slotsWide;
-    gViewRing.slotsHigh = slotsHigh;
+    gRing.slotsWide = slotsWide;
+    gRing.slotsHigh = slotsHigh;
     setWindow(window, visible);
-    gViewRing.changedCells.clear();
+    gRing.changedCells.clear();
     Rect made;
     makeCells(window, made);
-    if (!resetChangeFlags(gViewRing)) {
+    if (!resetChangeFlags(gRing)) {
         return true;  // shown, but the next refresh makes it anew again
     }
     gView.valid = true;
@@ -259,7 +259,7 @@ bool rebuildForVisible(Rect visible, Rect& changed)
 void showWindow(Rect changed)
 {
     if (gViewCanvas) {
-        presentCanvas(*gViewCanvas, gViewRing.image, gView.windowView, intersection(changed, gView.windowView));
+        presentCanvas(*gViewCanvas, gRing.image, gView.windowView, intersection(changed, gView.windowView));
     }
 }
 
@@ -287,6 +287,8 @@ void followCanvas(CanvasId canvas)
 }
 
 }  // namespace
+
+const CellRing& gViewRing = gRing;
 
 void showViewOn(CanvasId canvas)
 {
@@ -320,11 +322,11 @@ bool refreshView(const ViewInput& input)
         if (gView.boxShown) {
             eraseCursorBox(gView.box, changed);
         }
-        for (const Cell& cell : gViewRing.changedCells) {
+        for (const Cell& cell : gRing.changedCells) {
             makeCells(Rect{cell.x, cell.y, 1, 1}, changed);
         }
     }
-    clearChanges(gViewRing);
+    clearChanges(gRing);
     gView.boxShown = input.cursorBox.has_value();
     if (input.cursorBox) {
         gView.box = *input.cursorBox;
@@ -336,20 +338,20 @@ bool refreshView(const ViewInput& input)
 
 void markCellChanged(int x, int y)
 {
-    if (!gView.valid || !contains(gViewRing.window, x, y)) {
+    if (!gView.valid || !contains(gRing.window, x, y)) {
         return;
     }
     // Most of the window changed: one more changed cell has it made anew,
     // which costs less.
     const std::size_t windowCells =
-        static_cast<std::size_t>(gViewRing.window.width) * static_cast<std::size_t>(gViewRing.window.height);
-    if (gViewRing.changedCells.size() * 2 >= windowCells) {
-        if (!isChanged(gViewRing, x, y)) {
+        static_cast<std::size_t>(gRing.window.width) * static_cast<std::size_t>(gRing.window.height);
+    if (gRing.changedCells.size() * 2 >= windowCells) {
+        if (!isChanged(gRing, x, y)) {
             gView.valid = false;
         }
         return;
     }
-    flagChanged(gViewRing, x, y);
+    flagChanged(gRing, x, y);
 }
 
 void invalidateView()
@@ -359,11 +361,7 @@ void invalidateView()
 
 void releaseView()
 {
-    releaseImage(gViewRing.image);
+    releaseImage(gRing.image);
     gView.valid = false;
 }
 
-const CellRing& viewRing()
-{
-    return gViewRing;
-}

@@ -41,7 +41,7 @@ struct ViewInput {
 };
 
 // The view's ring, which the view alone writes.
-const CellRing& viewRing();
+extern const CellRing& gViewRing;
 
 // The canvas that shows the view from now on, by the application's name for
 // it; before the first call, refreshes show it nowhere. The view then follows

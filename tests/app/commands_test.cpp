@@ -131,12 +131,12 @@ TEST_F(EditorTest, ZoomResizesTheCanvasAndRedrawsTheView)
               QPoint((viewport->width() - 192) / 2, (viewport->height() - 128) / 2));
     EXPECT_EQ(pressed({kCommandZoom1, kCommandZoom2, kCommandZoom3}),
               (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(viewRing().image.width, 192);
-    EXPECT_EQ(viewRing().image.height, 128);
+    EXPECT_EQ(gViewRing.image.width, 192);
+    EXPECT_EQ(gViewRing.image.height, 128);
 
     sendCommand(kCommandZoom3);
     EXPECT_EQ(canvasWidget(kMapCanvas)->size(), QSize(288, 192));
-    EXPECT_EQ(viewRing().image.width, 288);
+    EXPECT_EQ(gViewRing.image.width, 288);
     // A map event now maps positions by 24-pixel cells.
     sendMapEvent(CanvasEventKind::PointerEnter, 0, 0);
     sendMapEvent(CanvasEventKind::PointerMove, 24, 23);
@@ -219,7 +219,7 @@ TEST_F(EditorTest, GridFromTheMenuMovesTheCheckMarkButNotTheButton)
     EXPECT_TRUE(menuItemChecked(kCommandGrid));
     EXPECT_FALSE(toolButtonPressed(kCommandGrid));
     // The grid line on the top row of map row 1 is grey.
-    Rgb line = pixelColour(viewRing().image, 3, 8);
+    Rgb line = pixelColour(gViewRing.image, 3, 8);
     EXPECT_EQ(std::vector<int>({line.r, line.g, line.b}), std::vector<int>({192, 192, 192}));
 
     menuItemAction(kCommandGrid)->trigger();

@@ -442,7 +442,7 @@ protected:
         Image view;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, box.has_value(),
                                     box.value_or(Rect{}), view));
-        ASSERT_TRUE(samePixels(viewRing().image, view)) << "the view";
+        ASSERT_TRUE(samePixels(gViewRing.image, view)) << "the view";
     }
 
     void check()

@@ -310,7 +310,7 @@ protected:
         EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, gTileset))) << "the map image";
         Image view;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, false, kNoHoverCell, view));
-        EXPECT_TRUE(samePixels(viewRing().image, view)) << "the view";
+        EXPECT_TRUE(samePixels(gViewRing.image, view)) << "the view";
     }
 };
 

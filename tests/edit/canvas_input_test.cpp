@@ -40,13 +40,13 @@ protected:
     void expectViewWithoutBox()
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, false, kNoHoverCell);
-        EXPECT_TRUE(samePixels(viewRing().image, expected));
+        EXPECT_TRUE(samePixels(gViewRing.image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
     void expectViewWithBoxAt(Cell cell)
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, false, true, cell);
-        EXPECT_TRUE(samePixels(viewRing().image, expected));
+        EXPECT_TRUE(samePixels(gViewRing.image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };

@@ -95,7 +95,7 @@ TEST_F(FillTest, FillsExactlyTheFourConnectedRegion)
         EXPECT_EQ(drawn, changed);
         EXPECT_TRUE(samePixels(gMapImage, picture));
         EXPECT_EQ(presentCount(kMapCanvas), presents + 1);
-        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, c.start)));
+        EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 1, false, true, c.start)));
     }
 }
 

@@ -51,7 +51,7 @@ TEST_F(PaletteSelectionTest, LeftClickSelectsTheRowUnderThePointer)
 TEST_F(PaletteSelectionTest, OtherEventsAndClicksWhileOutsideSelectNothing)
 {
     setStatusText("status");
-    const Image view = viewRing().image;
+    const Image view = gViewRing.image;
     const int presents = presentCount(kPaletteCanvas);
     for (K kind : {K::PointerEnter, K::PointerMove, K::LeftDown, K::LeftUp, K::RightDown, K::RightUp,
                    K::RightClick, K::DoubleClick, K::Wheel}) {
@@ -70,7 +70,7 @@ TEST_F(PaletteSelectionTest, OtherEventsAndClicksWhileOutsideSelectNothing)
 
     EXPECT_EQ(gDocumentState, DocumentState::Saved);
     EXPECT_EQ(lastStatusText(), "status");
-    EXPECT_TRUE(samePixels(viewRing().image, view));
+    EXPECT_TRUE(samePixels(gViewRing.image, view));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ(gridRows(gSquare.backup), gridRows(original));
         EXPECT_EQ(gridRows(gSquare.preview), gridRows(withSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
-        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, cell)));
+        EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 1, false, true, cell)));
         lastSquare = withSquare;
     }
     void expectCommitted()
@@ -79,7 +79,7 @@ protected:
         EXPECT_EQ(gridRows(gDocument.tiles), gridRows(lastSquare));
         EXPECT_EQ(gridRows(gSquare.preview), gridRows(lastSquare));
         EXPECT_TRUE(samePixels(gMapImage, picture));
-        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, false, kNoHoverCell)));
+        EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 1, false, false, kNoHoverCell)));
     }
 
     Image picture;
@@ -209,7 +209,7 @@ TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)
     EXPECT_EQ(applyPen(3, 3), 1);
     expectTileDrawn(picture, sheet, 0, 3, 3);
     EXPECT_TRUE(samePixels(gMapImage, picture));
-    EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, Cell{3, 3})));
+    EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 1, false, true, Cell{3, 3})));
 
     gEditor.currentTile = 2;
     gEditor.hoverCell = Cell{11, 7};
@@ -217,7 +217,7 @@ TEST_F(EditTest, PenPaintsAndRedrawsEvenTheSameTile)
     expectTileDrawn(picture, sheet, 2, 11, 7);
     EXPECT_EQ(gDocument.tiles.at(11, 7), 2);
     EXPECT_TRUE(samePixels(gMapImage, picture));
-    EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 1, false, true, Cell{11, 7})));
+    EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 1, false, true, Cell{11, 7})));
 }
 
 }  // namespace

@@ -156,8 +156,8 @@ protected:
 
         Image expected;
         ASSERT_TRUE(composeFullView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, boxShown, box, expected));
-        ASSERT_TRUE(sameRgb(viewRing().image, expected)) << samePixels(viewRing().image, expected).message();
-        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), viewRing().image));
+        ASSERT_TRUE(sameRgb(gViewRing.image, expected)) << samePixels(gViewRing.image, expected).message();
+        ASSERT_TRUE(samePixels(mirroredCanvas(kMapCanvas), gViewRing.image));
 
         if (opaque) {
             const bool pending = gEditor.squareAnchor != kNoSquareAnchor;

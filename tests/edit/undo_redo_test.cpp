@@ -78,8 +78,8 @@ protected:
     void expectPictures()
     {
         EXPECT_TRUE(samePixels(gMapImage, expectedMapImage(gDocument.tiles, sheet)));
-        EXPECT_TRUE(samePixels(viewRing().image, expectedView(gMapImage, 2, true, false, kNoHoverCell)));
-        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), viewRing().image));
+        EXPECT_TRUE(samePixels(gViewRing.image, expectedView(gMapImage, 2, true, false, kNoHoverCell)));
+        EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), gViewRing.image));
     }
 };
 

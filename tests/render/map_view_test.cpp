@@ -51,7 +51,7 @@ protected:
     {
         const Image expected = expectedView(gMapImage, gEditor.zoom, gEditor.gridVisible != 0, cursor,
                                             gEditor.hoverCell);
-        EXPECT_TRUE(samePixels(viewRing().image, expected));
+        EXPECT_TRUE(samePixels(gViewRing.image, expected));
         EXPECT_TRUE(samePixels(mirroredCanvas(kMapCanvas), expected));
     }
 };
@@ -98,25 +98,25 @@ TEST_F(MapViewTest, GridOfA12x8MapAtZoom2LiesInsideTheBorders)
     openMap(12, 8);
     setView(2, true);
     refreshView(mapViewInput());
-    ASSERT_EQ(viewRing().image.width, 192);
-    ASSERT_EQ(viewRing().image.height, 128);
+    ASSERT_EQ(gViewRing.image.width, 192);
+    ASSERT_EQ(gViewRing.image.height, 128);
     const std::uint32_t grey = 0xC0C0C0FF;
     std::vector<int> greyColumns;
     std::vector<int> greyRows;
     for (int x = 0; x < 192; ++x) {
-        if (pixelValue(viewRing().image, x, 5) == grey) {
+        if (pixelValue(gViewRing.image, x, 5) == grey) {
             greyColumns.push_back(x);
         }
     }
     for (int y = 0; y < 128; ++y) {
-        if (pixelValue(viewRing().image, 5, y) == grey) {
+        if (pixelValue(gViewRing.image, 5, y) == grey) {
             greyRows.push_back(y);
         }
     }
     EXPECT_EQ(greyColumns, (std::vector<int>{16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176}));
     EXPECT_EQ(greyRows, (std::vector<int>{16, 32, 48, 64, 80, 96, 112}));
     for (int x = 0; x < 192; ++x) {
-        EXPECT_EQ(pixelValue(viewRing().image, x, 112), grey);
+        EXPECT_EQ(pixelValue(gViewRing.image, x, 112), grey);
     }
 }
 
@@ -128,17 +128,17 @@ TEST_F(MapViewTest, CursorBoxAtTheFirstCellLeavesThreeByThreeTilePixels)
     const std::uint32_t black = 0x000000FF;
     const std::uint32_t white = 0xFFFFFFFF;
     for (int k = 0; k <= 8; ++k) {
-        EXPECT_EQ(pixelValue(viewRing().image, k, 0), black);
-        EXPECT_EQ(pixelValue(viewRing().image, 0, k), black);
-        EXPECT_EQ(pixelValue(viewRing().image, 8, k), black);
-        EXPECT_EQ(pixelValue(viewRing().image, k, 8), black);
+        EXPECT_EQ(pixelValue(gViewRing.image, k, 0), black);
+        EXPECT_EQ(pixelValue(gViewRing.image, 0, k), black);
+        EXPECT_EQ(pixelValue(gViewRing.image, 8, k), black);
+        EXPECT_EQ(pixelValue(gViewRing.image, k, 8), black);
     }
-    EXPECT_EQ(pixelValue(viewRing().image, 1, 1), white);
-    EXPECT_EQ(pixelValue(viewRing().image, 7, 7), white);
-    EXPECT_EQ(pixelValue(viewRing().image, 2, 6), black);
+    EXPECT_EQ(pixelValue(gViewRing.image, 1, 1), white);
+    EXPECT_EQ(pixelValue(gViewRing.image, 7, 7), white);
+    EXPECT_EQ(pixelValue(gViewRing.image, 2, 6), black);
     for (int y = 3; y <= 5; ++y) {
         for (int x = 3; x <= 5; ++x) {
-            EXPECT_EQ(pixelValue(viewRing().image, x, y), pixelValue(gMapImage, x, y));
+            EXPECT_EQ(pixelValue(gViewRing.image, x, y), pixelValue(gMapImage, x, y));
         }
     }
 }
@@ -212,12 +212,12 @@ TEST_F(MapViewTest, BoxAroundABlockOutlinesTheWholeBlock)
     };
     for (const Expected& pixel : pixels) {
         SCOPED_TRACE(std::to_string(pixel.x) + ", " + std::to_string(pixel.y));
-        EXPECT_EQ(pixelValue(viewRing().image, pixel.x, pixel.y),
+        EXPECT_EQ(pixelValue(gViewRing.image, pixel.x, pixel.y),
                   pixel.value != 0 ? pixel.value : pixelValue(plain, pixel.x, pixel.y));
     }
     Image full;
     ASSERT_TRUE(composeFullView(gMapImage, 2, true, true, Rect{2, 1, 3, 2}, full));
-    EXPECT_TRUE(samePixels(viewRing().image, full));
+    EXPECT_TRUE(samePixels(gViewRing.image, full));
     // Back to the plain box on one cell: exactly the one-cell view.
     gEditor.hoverCell = Cell{4, 2};
     ASSERT_TRUE(refreshView(mapViewInput(hoverBox())));
@@ -253,13 +253,13 @@ TEST_F(MapViewTest, ViewThatCannotBeAllocatedShowsNothing)
     openMap(12, 8);
     refreshView(mapViewInput());
     const int presents = presentCount(kMapCanvas);
-    const Image shown = viewRing().image;
+    const Image shown = gViewRing.image;
 
     gEditor.zoom = 1000;  // 96000 x 64000 pixels: more than an image may hold
     invalidateView();
     refreshView(mapViewInput(hoverBox()));
     EXPECT_EQ(presentCount(kMapCanvas), presents);
-    EXPECT_TRUE(samePixels(viewRing().image, shown));
+    EXPECT_TRUE(samePixels(gViewRing.image, shown));
 
     gEditor.zoom = 2;
     refreshView(mapViewInput());
@@ -457,7 +457,7 @@ TEST_F(MapViewTest, NoMapImageDrawsNothing)
     refreshView(mapViewInput());
     refreshView(mapViewInput(hoverBox()));
     EXPECT_EQ(presentCount(kMapCanvas), 0);
-    EXPECT_TRUE(isEmpty(viewRing().image));
+    EXPECT_TRUE(isEmpty(gViewRing.image));
 }
 
 }  // namespace
