@@ -51,11 +51,15 @@ constexpr CellChange packChange(std::uint32_t x, std::uint32_t y, bool startsSte
         x | y << 15 | std::uint32_t{startsStep} << 30, static_cast<std::uint32_t>(before),
         static_cast<std::uint32_t>(after)});
 }
+// clang (14) cannot yet bit_cast into bit-fields at compile time; the g++
+// build checks the layout, which the platform ABI fixes for both.
+#ifndef __clang__
 static_assert(packChange(kMaxMapSide - 1, 5, true, -7, 9).x == kMaxMapSide - 1 &&
                   packChange(3, kMaxMapSide - 1, false, -7, 9).y == kMaxMapSide - 1 &&
                   packChange(3, 5, true, -7, 9).startsStep == 1 && packChange(3, 5, true, -7, 9).before == -7 &&
                   packChange(3, 5, true, -7, 9).after == 9,
               "packChange lays the words out as the bit-fields lie");
+#endif
 
 CellChange& changeAt(std::size_t index)
 {
