@@ -126,7 +126,7 @@ void handleEvent(const Event& event)
         dispatchCommand(event.commandId);
         break;
     case EventKind::Shortcut:
-        runKeyCommand(event.shortcutId);
+        runKeyCommand(event.commandId);
         break;
     case EventKind::Widget:
         if (event.widget == kMapCanvas) {

@@ -3,7 +3,6 @@
 // areas and key shortcuts when it creates them; the shell reports events
 // under these names.
 
-#include "app/command_ids.h"
 #include "platform/display.h"
 #include "shell/event_queue.h"
 #include "shell/gui.h"
@@ -24,12 +23,6 @@ constexpr WidgetId kWidthSpin = 2;
 constexpr WidgetId kHeightSpin = 3;
 constexpr WidgetId kOkButton = 4;
 constexpr WidgetId kCancelButton = 5;
-
-// The key shortcuts of the main window: a shortcut's events carry the id of
-// the command its keys run (command_table.h).
-constexpr int kUndoShortcut = kCommandUndo;
-constexpr int kRedoShortcut = kCommandRedo;
-constexpr int kLeaveStampShortcut = kCommandLeaveStamp;  // Escape
 
 // The files the main window watches (FileChanged events).
 constexpr int kTileSheetWatch = 1;

@@ -11,10 +11,6 @@ side=${2:-255}
 rounds=${3:-21}
 probe=$build/bench/tessellor-reload-probe
 
-if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
-  echo "needs Xvfb and openbox" >&2
-  exit 1
-fi
 source "$here/scratch_session.sh"
 write_random_map "$work/map/random.map" random "$side"
 start_display

@@ -10,10 +10,6 @@ build=$(cd "${1:-$root/build-bench}" && pwd)
 side=${2:-1024}
 probe=$build/bench/tessellor-repaint-probe
 
-if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
-  echo "needs Xvfb and openbox" >&2
-  exit 1
-fi
 source "$here/scratch_session.sh"
 write_random_map "$work/map/big.map" big "$side"
 start_display

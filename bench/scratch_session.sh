@@ -16,6 +16,10 @@ cd "$work"
 
 source "$root/tests/support/x_session.sh"
 start_display() {
+  if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+    echo "needs Xvfb and openbox" >&2
+    exit 1
+  fi
   start_x_session "$work" || { echo "Xvfb with openbox did not start" >&2; exit 1; }
   pids+=("$xvfb_pid" "$wm_pid")
 }

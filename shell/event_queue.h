@@ -22,10 +22,9 @@ struct Event {
     EventKind kind = EventKind::Other;
     WindowId window = 0;
     WidgetId widget = 0;                                // Widget
-    int commandId = 0;                                  // Command
+    int commandId = 0;                                  // Command, Shortcut: the command its keys run
     WidgetEventType widgetEvent = WidgetEventType::None;  // Widget, not a canvas
     CanvasEvent canvas;                                 // Widget, a canvas
-    int shortcutId = 0;                                 // Shortcut
     int fileWatch = 0;                                  // FileChanged: the watch's id (gui.h)
 };
 

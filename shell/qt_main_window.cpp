@@ -385,7 +385,7 @@ bool createKeyShortcuts(const std::vector<KeyShortcut>& shortcuts)
             Event event;
             event.kind = EventKind::Shortcut;
             event.window = gGui.mainWindowId;
-            event.shortcutId = id;
+            event.commandId = id;
             postEvent(event);
         });
     }

@@ -70,6 +70,15 @@ void postCanvasEventAndHandle(WidgetId canvas, const CanvasEvent& canvasEvent)
     postAndHandle(event);
 }
 
+Event mainWindowCommand(EventKind kind, int commandId)
+{
+    Event event;
+    event.kind = kind;
+    event.window = kMainWindow;
+    event.commandId = commandId;
+    return event;
+}
+
 }  // namespace
 
 void EditorTest::SetUp()
@@ -160,20 +169,12 @@ void EditorTest::sendPaletteEvent(CanvasEventKind kind, int x, int y)
 
 void EditorTest::sendCommand(int commandId)
 {
-    Event event;
-    event.kind = EventKind::Command;
-    event.window = kMainWindow;
-    event.commandId = commandId;
-    postAndHandle(event);
+    postAndHandle(mainWindowCommand(EventKind::Command, commandId));
 }
 
-void EditorTest::sendShortcut(int shortcutId)
+void EditorTest::sendShortcut(int commandId)
 {
-    Event event;
-    event.kind = EventKind::Shortcut;
-    event.window = kMainWindow;
-    event.shortcutId = shortcutId;
-    postAndHandle(event);
+    postAndHandle(mainWindowCommand(EventKind::Shortcut, commandId));
 }
 
 std::vector<bool> fillRegion(const std::vector<std::int32_t>& cells, int width, int height, int x, int y)

@@ -36,8 +36,8 @@ protected:
     // goes down and up.
     void clickMap(int x, int y);
     void sendCommand(int commandId);
-    // A window shortcut (Ctrl+Z, Escape...) as the main window reports it.
-    void sendShortcut(int shortcutId);
+    // The keys of a command (Ctrl+Z, Escape...) as the main window reports them.
+    void sendShortcut(int commandId);
 
     std::filesystem::path root;
 

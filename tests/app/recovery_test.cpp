@@ -192,7 +192,7 @@ TEST_F(RecoveryTest, IsWrittenOnceEditingHasPausedForTwoSecondsAndHoldsTheMap)
     paintCell(8, 6);
     wait(milliseconds(2100));
     expectCopyHoldsTheMap();
-    sendShortcut(kUndoShortcut);
+    sendShortcut(kCommandUndo);
     wait(milliseconds(2100));
     EXPECT_EQ(gDocument.tiles.at(8, 6), 1);
     expectCopyHoldsTheMap();
@@ -272,7 +272,7 @@ const Removal kRemovals[] = {
     {"Save", [](RecoveryTest& test) { static_cast<RecoveryRemovalTest&>(test).sendCommand(kCommandSave); },
      DocumentState::Saved},
     {"UndoBackToTheSavedMap",
-     [](RecoveryTest& test) { static_cast<RecoveryRemovalTest&>(test).sendShortcut(kUndoShortcut); },
+     [](RecoveryTest& test) { static_cast<RecoveryRemovalTest&>(test).sendShortcut(kCommandUndo); },
      DocumentState::Saved},
     {"CloseAnsweredNo",
      [](RecoveryTest& test) {

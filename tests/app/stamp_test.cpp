@@ -328,7 +328,7 @@ protected:
             at(K::PointerEnter, s.from);
             at(K::RightDown, s.from, true);
             at(K::PointerMove, s.to);
-            sendShortcut(kLeaveStampShortcut);
+            sendShortcut(kCommandLeaveStamp);
             release(K::RightUp, s.to);
             if (plain) {
                 model.currentTile = model.tile(s.from.x, s.from.y);
@@ -391,21 +391,21 @@ protected:
             model.box.reset();
             break;
         case Act::Escape:
-            sendShortcut(kLeaveStampShortcut);
+            sendShortcut(kCommandLeaveStamp);
             if (model.stampHeld()) {
                 model.box.reset();
             }
             model.leaveStamp();
             break;
         case Act::Undo:
-            sendShortcut(kUndoShortcut);
+            sendShortcut(kCommandUndo);
             if (model.at > 0) {
                 --model.at;
                 model.box.reset();
             }
             break;
         case Act::Redo:
-            sendShortcut(kRedoShortcut);
+            sendShortcut(kCommandRedo);
             if (model.at + 1 < model.states.size()) {
                 ++model.at;
                 model.box.reset();

@@ -256,11 +256,11 @@ protected:
             model.edit(filled(model.cells(), s.from, s.tile));
             break;
         case Act::Undo:
-            sendShortcut(kUndoShortcut);
+            sendShortcut(kCommandUndo);
             model.undo();
             break;
         case Act::Redo:
-            sendShortcut(kRedoShortcut);
+            sendShortcut(kCommandRedo);
             model.redo();
             break;
         case Act::Save:

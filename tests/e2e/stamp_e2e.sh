@@ -33,22 +33,13 @@ data = b"s\r\n" + struct.pack("<ii", 12, 8) + b"".join(struct.pack("<i", t) for 
 open("map/s.map", "wb").write(data)
 PY
 
-# The map area's pixels, right of the palette, below the toolbar and above the
-# status bar, into FILE as raw RGB; its width and height in area_size.
-capture_area() {
-  local width height
-  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
-  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
-  area_size="$((width - 46)) $((height - 90))"
-  read_window "$window" -crop "$((width - 46))x$((height - 90))+46+60" rgb:"$1"
-}
 # Reads the map area: the map canvas is where the tile colours are; prints its
 # place in the area, then the tile of every cell (the colour at the middle of
 # the cell, "?" for any other colour), a row per line, and the colour of
 # canvas pixels given as x,y arguments.
 read_map() {
-  capture_area shots/area.rgb || return 1
-  python3 - $area_size "$@" <<'PY'
+  capture_map_area shots/area.rgb || return 1
+  python3 - $map_area_size "$@" <<'PY'
 import sys
 width, height = int(sys.argv[1]), int(sys.argv[2])
 data = open("shots/area.rgb", "rb").read()

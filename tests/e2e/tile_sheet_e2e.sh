@@ -25,16 +25,7 @@ cyan='00 ff ff'
 yellow='ff ff 00'
 green='00 ff 00'
 
-# The pixels of COLOUR in the map area: right of the palette, below the
-# toolbar and above the status bar.
-count_colour() {
-  local width height
-  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
-  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
-  read_window "$window" -crop "$((width - 46))x$((height - 90))+46+60" rgb:- |
-    od -A n -v -t x1 -w3 | grep -c "^ $1\$"
-}
-colour_shown() { seen=$(count_colour "$1"); [ "$seen" -eq "$2" ]; }
+colour_shown() { seen=$(count_map_colour "$1"); [ "$seen" -eq "$2" ]; }
 # Waits until the whole map shows COLOUR and prints how long that took since
 # the write ended at WRITTEN (seconds since the epoch, with nanoseconds).
 # Usage: wait_for_tiles COLOUR WRITTEN MESSAGE

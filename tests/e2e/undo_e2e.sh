@@ -30,22 +30,13 @@ cyan='00 ff ff'
 
 # The window's pixels as raw RGB into FILE.
 capture() { read_window "$window" rgb:"$1"; }
-# The pixels of COLOUR in the map area: right of the palette, below the
-# toolbar and above the status bar.
-count_colour() {
-  local width height
-  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
-  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
-  read_window "$window" -crop "$((width - 46))x$((height - 90))+46+60" rgb:- |
-    od -A n -v -t x1 -w3 | grep -c "^ $1\$"
-}
 # Waits until the map area shows COUNT pixels of COLOUR.
 # Usage: wait_for_colour COLOUR COUNT MESSAGE
 wait_for_colour() {
   wait_until "$wait_limit" colour_shown "$1" "$2" ||
     fail "$3: the map area shows $seen pixels of $1 instead of $2"
 }
-colour_shown() { seen=$(count_colour "$1"); [ "$seen" -eq "$2" ]; }
+colour_shown() { seen=$(count_map_colour "$1"); [ "$seen" -eq "$2" ]; }
 # What an edit, an undo or a zoom changes: the map area and the toolbar's
 # buttons (Save enabled or not, the zoom pressed). The status bar is left out:
 # it shows the last cell that a move or a click reached, which no undo takes

@@ -131,11 +131,30 @@ choose_from_menu() {
 # test_artifacts.
 # Usage: window_parts_equal EXPECTED ACTUAL PARTS [explain]
 window_parts_equal() {
-  local width height keep=()
-  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
-  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  local keep=()
+  window_size
   [ "${4:-}" = explain ] && keep=("$test_artifacts")
-  python3 "$editor_window_support/compare_window.py" "$1" "$2" "$width" "$height" "$3" "${keep[@]}"
+  python3 "$editor_window_support/compare_window.py" "$1" "$2" "$window_width" "$window_height" "$3" "${keep[@]}"
+}
+
+# The inside size of the window, in window_width and window_height.
+window_size() {
+  window_width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  window_height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+}
+
+# The map area's pixels, right of the palette, below the toolbar and above the
+# status bar, into FILE as raw RGB ("-": standard output); its width and
+# height in map_area_size.
+capture_map_area() {
+  window_size
+  map_area_size="$((window_width - 46)) $((window_height - 90))"
+  read_window "$window" -crop "$((window_width - 46))x$((window_height - 90))+46+60" rgb:"$1"
+}
+
+# How many pixels of the map area have COLOUR, in hex ("ff 00 ff").
+count_map_colour() {
+  capture_map_area - | od -A n -v -t x1 -w3 | grep -c "^ $1\$"
 }
 
 # Moves the pointer onto the map canvas, to the cell at the middle of the map
