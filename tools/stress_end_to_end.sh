@@ -72,7 +72,7 @@ for ((run = 1; run <= runs; run++)); do
   fi
 done
 
-[ -n "$compile" ] && compiles=$(wc -l <"$logs/compiles" 2>/dev/null || echo 0)
+[ -n "$compile" ] && compiles=$(wc -l 2>/dev/null <"$logs/compiles" || echo 0)
 echo "$((runs - failed)) of $runs runs passed, $failed failed, in $((SECONDS - start)) s" \
   "with two CPU hogs on $(nproc) cores${compile:+ and a compile beside them ($compiles full builds finished)};" \
   "$retried second attempts at a display"
